@@ -1,0 +1,24 @@
+#pragma once
+// Cutting status frames out of the received byte stream. A status frame is the 290 characters
+// that follow a character 31.
+
+#include <QByteArray>
+
+namespace rove {
+
+inline constexpr char kFrameMarker = 31;
+inline constexpr int kStatusFrameLength = 290;
+inline constexpr int kWireFrameLength = 291;
+
+struct FrameCut {
+    bool cut = false;      // a 290-character block replaced the status frame
+    bool accepted = false; // ... and it passed the acceptance test
+};
+
+// Appends the received characters to rxBuffer and cuts the newest complete frame into
+// statusFrame. Of several complete frames only the newest one is cut; characters before a
+// marker that is followed by fewer than 290 characters stay until a complete frame follows;
+// a buffer without any marker is emptied. The cut block is accepted when it holds no marker.
+FrameCut CutStatusFrame(QByteArray& rxBuffer, const QByteArray& received, QByteArray& statusFrame);
+
+} // namespace rove

@@ -1,0 +1,58 @@
+#include "link/QtSerialLine.h"
+
+namespace rove {
+
+namespace {
+// Ten frames of 291 characters, as the router link's receive buffer.
+constexpr qint64 kReceiveBufferSize = 2910;
+} // namespace
+
+QString PortOpenErrorText(const QString& device, QSerialPort::SerialPortError error,
+                          const QString& reason) {
+    QString text = QStringLiteral("The serial port %1 cannot be opened: %2.").arg(device, reason);
+    if (error == QSerialPort::PermissionError) {
+        text += QStringLiteral(
+            "\n\nThe port may be in use by another program, or your user may not be allowed to "
+            "use it. To get access, add your user to the \"dialout\" group "
+            "(sudo adduser $USER dialout) and log in again.");
+    } else if (error == QSerialPort::DeviceNotFoundError) {
+        text += QStringLiteral("\n\nCheck that the router's serial adapter is plugged in, or "
+                               "choose another port under Options, Properties.");
+    }
+    return text;
+}
+
+QtSerialLine::QtSerialLine() {
+    port_.setReadBufferSize(kReceiveBufferSize);
+    QObject::connect(&port_, &QSerialPort::readyRead, [this] {
+        if (onReadyRead)
+            onReadyRead();
+    });
+}
+
+bool QtSerialLine::setOpen(bool open) {
+    errorText_.clear();
+    if (!open) {
+        if (port_.isOpen())
+            port_.close();
+        return true;
+    }
+    if (port_.isOpen())
+        return true;
+    port_.setPortName(device_);
+    port_.setBaudRate(QSerialPort::Baud38400);
+    port_.setDataBits(QSerialPort::Data8);
+    port_.setParity(QSerialPort::NoParity);
+    port_.setStopBits(QSerialPort::TwoStop);
+    port_.setFlowControl(QSerialPort::NoFlowControl);
+    if (!port_.open(QIODevice::ReadWrite)) {
+        errorText_ = PortOpenErrorText(device_, port_.error(), port_.errorString());
+        port_.clearError();
+        return false;
+    }
+    port_.setRequestToSend(false); // a pseudo-terminal has no RTS line: its refusal is harmless
+    port_.clearError();
+    return true;
+}
+
+} // namespace rove

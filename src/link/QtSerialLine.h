@@ -1,0 +1,35 @@
+#pragma once
+// SerialLine on QSerialPort, with the link's fixed line settings.
+
+#include "link/SerialLine.h"
+
+#include <QSerialPort>
+
+namespace rove {
+
+class QtSerialLine final : public SerialLine {
+public:
+    QtSerialLine();
+
+    void setDevice(const QString& device) override { device_ = device; }
+    QString device() const override { return device_; }
+    bool setOpen(bool open) override;
+    bool isOpen() const override { return port_.isOpen(); }
+    QString errorText() const override { return errorText_; }
+    qint64 bytesWaiting() const override { return port_.bytesAvailable(); }
+    QByteArray readAll() override { return port_.readAll(); }
+    qint64 outputCount() const override { return port_.bytesToWrite(); }
+    void write(const QByteArray& block) override { port_.write(block); }
+
+private:
+    QSerialPort port_;
+    QString device_;
+    QString errorText_;
+};
+
+// The text shown when a port cannot be opened: the device, the reason, and for a permission
+// failure how to get access.
+QString PortOpenErrorText(const QString& device, QSerialPort::SerialPortError error,
+                          const QString& reason);
+
+} // namespace rove

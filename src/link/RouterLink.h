@@ -1,0 +1,104 @@
+#pragma once
+// The link cycle: one receive event frames, decodes and answers a status frame; the settle timer,
+// the watchdog and the answer window decide when the router counts as connected; the port toggle
+// and the exit routine open and close the line.
+
+#include "link/CrosspointState.h"
+#include "link/LinkTimer.h"
+#include "link/LinkView.h"
+#include "link/SerialLine.h"
+#include "panels/PanelModel.h"
+
+#include <functional>
+
+namespace rove {
+
+class SettingsStore;
+
+// The four timers of the link: Power_On_Timer (1000 ms settle period), System_timer (500 ms
+// watchdog), packetready (10 ms answer window) and Load_delay (500 ms routing file apply).
+struct LinkTimers {
+    LinkTimer& powerOn;
+    LinkTimer& system;
+    LinkTimer& packetReady;
+    LinkTimer& loadDelay;
+};
+
+inline constexpr int kPowerOnIntervalMs = 1000;
+inline constexpr int kSystemIntervalMs = 500;
+inline constexpr int kPacketReadyIntervalMs = 10;
+inline constexpr int kLoadDelayIntervalMs = 500;
+inline constexpr int kFirstPortNumber = 1;
+inline constexpr int kLastPortNumber = 16;
+
+// The device of port number n: the setting "Com<n>" of section "Ports" when present, otherwise
+// the platform's n-th serial port ("/dev/ttyS<n-1>" on Linux, "COM<n>" on Windows).
+QString PortDevice(int portNumber, const SettingsStore* settings);
+
+class RouterLink {
+public:
+    RouterLink(CrosspointState& state, PanelState& panel, SerialLine& line, LinkTimers timers,
+               LinkView* view = nullptr);
+    RouterLink(const RouterLink&) = delete;
+    RouterLink& operator=(const RouterLink&) = delete;
+
+    void setView(LinkView* view);
+    // Runs when Load_delay fires: applies the loaded routing file.
+    std::function<void()> onApplyLoadedRouting;
+
+    // The port set-up of the main window's load: the port number from the setting "CommPort"
+    // (a value that is not a port number leaves it unchanged), then the port toggle opens it.
+    void setUpPort(const SettingsStore* settings);
+    int portNumber() const { return portNumber_; }
+    // Chooses the port that the next open uses; false for a number outside 1..16.
+    bool setPortNumber(int portNumber, const SettingsStore* settings);
+
+    // "Port &Open": opens a closed port and closes an open one, then starts the watchdog.
+    // Returns false when the port refused; the view has been shown the error text.
+    bool togglePort();
+    // Closes the port; the application then unloads its windows and ends.
+    void exitRoutine();
+
+    // Raised by the line; runs the receive event once at least one frame's worth is waiting.
+    void onReadyRead();
+    // One receive event: framing, decoding while the answer window is open, the answer.
+    void receiveEvent();
+
+    // Takes one status frame into the crosspoint state and refreshes the view. An empty or
+    // short frame (the watchdog's) updates nothing but clears the request state while waiting.
+    void DecodeStatusFrame(const QByteArray& frame);
+
+    // The link state: connected while "Connected" is shown and the settle period is over.
+    bool isConnected() const;
+    bool connectedShown() const { return connectedShown_; }
+
+    CrosspointState& state() { return state_; }
+    PanelState& panel() { return panel_; }
+    SerialLine& line() { return line_; }
+    const LinkTimers& timers() const { return timers_; }
+
+    // Frames written to the line since start-up; the answer step's last frame.
+    quint64 framesSent() const { return framesSent_; }
+    const QByteArray& lastCommandFrame() const { return lastCommandFrame_; }
+
+private:
+    StatusRefresh decode(const QByteArray& frame);
+    void decodeWaiting(const QByteArray& frame);
+    void decodeConnected(const QByteArray& frame);
+    void setConnectedShown(bool shown);
+    void watchdogExpired();
+    void answer();
+
+    CrosspointState& state_;
+    PanelState& panel_;
+    SerialLine& line_;
+    LinkTimers timers_;
+    LinkView* view_ = nullptr;
+
+    bool connectedShown_ = false;
+    int portNumber_ = kFirstPortNumber;
+    quint64 framesSent_ = 0;
+    QByteArray lastCommandFrame_;
+};
+
+} // namespace rove
