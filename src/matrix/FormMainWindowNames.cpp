@@ -95,6 +95,7 @@ void FormMainWindow::acceptName(int nameEditIndex, const QString& text) {
 }
 
 void FormMainWindow::nameDialogFinished() {
+    nameDialog_ = nullptr; // closed: the next double-click opens a new one
     setEnabled(true);
     if (!nameWriteWarning_.isEmpty()) {
         const QString text = std::exchange(nameWriteWarning_, QString());

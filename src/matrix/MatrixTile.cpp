@@ -112,15 +112,21 @@ void MatrixTile::paintEvent(QPaintEvent*) {
 }
 
 void MatrixTile::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        emit clicked(row_);
-    QLabel::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton) {
+        QLabel::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    emit clicked(row_);
 }
 
 void MatrixTile::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        emit doubleClicked(row_);
-    QLabel::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton) {
+        QLabel::mouseDoubleClickEvent(event);
+        return;
+    }
+    event->accept();
+    emit doubleClicked(row_);
 }
 
 void MatrixTile::mouseMoveEvent(QMouseEvent* event) {
