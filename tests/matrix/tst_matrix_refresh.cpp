@@ -9,7 +9,9 @@
 #include <QAction>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QToolButton>
+#include <QToolTip>
 
 using namespace rove;
 using namespace rove::test;
@@ -67,6 +69,7 @@ private slots:
     void tilesShowTheirRouting();
     void watchdogReturnsToTheWaitingView();
     void pointerChoosesTheDestination();
+    void markersLetThePointerThroughButKeepTheirTooltips();
     void followsTheRouterWhileConnected();
     void connectedFrameBenchmark();
 };
@@ -364,6 +367,39 @@ void MatrixRefreshTest::pointerChoosesTheDestination() {
     QCOMPARE(w.selectedDestination(), 40);
     w.TrackPointer(d40.right() + 20, d40.top + 5); // the gap between two tiles
     QCOMPARE(w.selectedDestination(), 40);
+}
+
+void MatrixRefreshTest::markersLetThePointerThroughButKeepTheirTooltips() {
+    WindowFixture f;
+    FormMainWindow& w = f.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.setSelectedDestination(8);
+    f.connectTo(RoutedFrame());
+    f.frame(RoutedFrame());
+    QWidget* marker = Marker(f, "ImageVideo", 8);
+    QVERIFY(marker->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // what lies under the marker's centre receives the pointer
+    const QPoint centre = marker->geometry().center();
+    QWidget* below = marker->parentWidget()->childAt(centre);
+    QVERIFY(below && below != marker);
+    const QPoint local = below->mapFrom(marker->parentWidget(), centre);
+    QHelpEvent help(QEvent::ToolTip, local, below->mapToGlobal(local));
+    QApplication::sendEvent(below, &help);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Video from SRC  5 To Destination  9"));
+    QToolTip::hideText();
+    // a click over a marker is a click on the window: the connection offer
+    QSignalSpy offered(&w, &FormMainWindow::backgroundClicked);
+    QSignalSpy tileClicked(&w, &FormMainWindow::destinationTileClicked);
+    QTest::mouseClick(below, Qt::LeftButton, Qt::NoModifier, local);
+    QCOMPARE(offered.size(), 1);
+    QCOMPARE(tileClicked.size(), 0);
+    // away from the markers a tile's click is the tile's
+    auto* tile = f.find(QStringLiteral("LabelDestination_40"));
+    QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QCOMPARE(tileClicked.size(), 1);
+    QCOMPARE(tileClicked[0][0].toInt(), 40);
+    QCOMPARE(offered.size(), 1);
 }
 
 void MatrixRefreshTest::followsTheRouterWhileConnected() {
