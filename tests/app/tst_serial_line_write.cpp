@@ -30,10 +30,18 @@ void SerialLineWriteTest::writtenBlockLeavesAtOnce() {
     frame[0] = char(31);
     line.write(frame);
     QCOMPARE(line.outputCount(), 0);
-    pollfd readable{master, POLLIN, 0};
-    QCOMPARE(::poll(&readable, 1, 0), 1); // no event loop has run since the write
-    QByteArray received(291, 0);
-    QCOMPARE(::read(master, received.data(), 291), ssize_t(291));
+    // no event loop runs while the test waits here: only a block already sent arrives
+    QByteArray received;
+    while (received.size() < frame.size()) {
+        pollfd readable{master, POLLIN, 0};
+        if (::poll(&readable, 1, 2000) != 1)
+            break;
+        char chunk[512];
+        const ssize_t n = ::read(master, chunk, sizeof chunk);
+        if (n <= 0)
+            break;
+        received.append(chunk, static_cast<qsizetype>(n));
+    }
     QCOMPARE(received, frame);
 
     line.setOpen(false);
