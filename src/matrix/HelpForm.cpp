@@ -65,6 +65,8 @@ void HelpForm::showLoadProblem(const QString& text) {
 void HelpForm::present() {
     if (!placed_) {
         placed_ = true;
+        if (!testAttribute(Qt::WA_WState_Created))
+            create(); // the platform window knows the size of the frame
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect area = screen->geometry();
             move(area.center().x() - frameGeometry().width() / 2,

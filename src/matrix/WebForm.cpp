@@ -49,7 +49,9 @@ FrmWEB::FrmWEB(const QRect& mainFrameGeometry, int toolbarHeightPx, std::functio
 }
 
 void FrmWEB::showSite(const QSize& mainFrameSize, const QString& address) {
-    // Outer size: what the frame adds is known once the window has been on screen.
+    // The outer size is what the frame adds to the client area; the platform window knows it.
+    if (!testAttribute(Qt::WA_WState_Created))
+        create();
     const QSize frame = frameGeometry().size() - size();
     resize(mainFrameSize - frame);
     fitBrowser(mainFrameSize);
