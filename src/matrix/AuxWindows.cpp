@@ -14,6 +14,14 @@ AuxWindows::~AuxWindows() {
     delete help_.data();
 }
 
+HelpForm* AuxWindows::helpForm() const {
+    return help_;
+}
+
+FrmWEB* AuxWindows::webForm() const {
+    return web_;
+}
+
 void AuxWindows::showManual() {
     if (!help_)
         help_ = new HelpForm(FindDataFile(QString::fromLatin1(kManualFileName)));

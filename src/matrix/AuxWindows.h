@@ -27,8 +27,8 @@ public:
     void showWebSite(const QRect& mainFrameGeometry, int toolbarHeightPx, const QString& address);
 
     // The windows while they exist, otherwise null.
-    HelpForm* helpForm() const { return help_; }
-    FrmWEB* webForm() const { return web_; }
+    HelpForm* helpForm() const;
+    FrmWEB* webForm() const;
 
 private:
     QPointer<HelpForm> help_;
