@@ -179,21 +179,23 @@ void AuxWindowsTest::webWindowTakesTheMainWindowsSizeBesideIt_data() {
     QTest::addColumn<QPoint>("mainAt");
     QTest::addColumn<QSize>("mainSize");
     QTest::addColumn<int>("toolbar");
-    QTest::newRow("designed main window") << QPoint(75, 40) << QSize(897, 530) << 28;
-    QTest::newRow("top left, no toolbar") << QPoint(0, 0) << QSize(640, 480) << 0;
-    QTest::newRow("small") << QPoint(300, 200) << QSize(200, 120) << 40;
+    QTest::addColumn<bool>("addressIsAPath"); // an address as an operator may store it
+    QTest::newRow("designed main window") << QPoint(75, 40) << QSize(897, 530) << 28 << false;
+    QTest::newRow("top left, no toolbar") << QPoint(0, 0) << QSize(640, 480) << 0 << true;
+    QTest::newRow("small") << QPoint(300, 200) << QSize(200, 120) << 40 << false;
 }
 
 void AuxWindowsTest::webWindowTakesTheMainWindowsSizeBesideIt() {
     QFETCH(QPoint, mainAt);
     QFETCH(QSize, mainSize);
     QFETCH(int, toolbar);
+    QFETCH(bool, addressIsAPath);
     MainWindow main(mainAt, mainSize);
     const QRect mainFrame = main.widget.frameGeometry();
     const QUrl page = WritePage(dir_, "one.html", "One");
     AuxWindows aux;
 
-    aux.showWebSite(mainFrame, toolbar, page.toString());
+    aux.showWebSite(mainFrame, toolbar, addressIsAPath ? page.toLocalFile() : page.toString());
     FrmWEB* web = aux.webForm();
     QVERIFY(web);
     QCOMPARE(web->objectName(), QStringLiteral("frmWEB"));
