@@ -87,6 +87,7 @@ private slots:
     void closing_data();
     void closing();
     void f1ShowsTheManualAndTheDialogStays();
+    void centredOnTheMainWindow();
 };
 
 void PropertiesDialogTest::elementsAsDesigned() {
@@ -317,9 +318,26 @@ void PropertiesDialogTest::closing() {
 void PropertiesDialogTest::f1ShowsTheManualAndTheDialogStays() {
     DialogFixture f;
     QTest::keyClick(f.dialog.get(), Qt::Key_F1);
-    QCOMPARE(f.calls, QStringList{QStringLiteral("help")});
+    QTest::keyClick(f.port(), Qt::Key_F1); // also while the port list has the focus
+    QCOMPARE(f.calls, (QStringList{QStringLiteral("help"), QStringLiteral("help")}));
     QVERIFY(f.dialog->isVisible());
     QCOMPARE(f.dialog->result(), int(QDialog::Rejected));
+    QTest::keyClick(f.port(), Qt::Key_Escape);
+    QVERIFY(!f.dialog->isVisible());
+}
+
+void PropertiesDialogTest::centredOnTheMainWindow() {
+    QTemporaryDir dir;
+    SettingsStore settings(dir.filePath(QStringLiteral("settings.ini")));
+    LinkFixture link;
+    QWidget main;
+    main.setGeometry(100, 50, 800, 600);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    FrmProperties dialog(link.link, settings, {}, &main);
+    const QRect m = main.frameGeometry();
+    QCOMPARE(dialog.pos(),
+             QPoint(m.left() + m.width() / 2 - 190 / 2, m.top() + m.height() / 2 - 203 / 2));
 }
 
 QTEST_MAIN(PropertiesDialogTest)
