@@ -11,7 +11,8 @@ QString QtRoutingFilePrompts::askFileName(QWidget* parent, const FileDialogReque
     QFileDialog dialog(parent, request.title, request.folder, request.filter);
     dialog.setObjectName(QStringLiteral("OpenLog"));
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // the open command itself reports a missing file (" not found!") and asks again
+    dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("sav"));
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);

@@ -29,8 +29,8 @@ public:
 
 class QtRoutingFilePrompts final : public RoutingFilePrompts {
 public:
-    // A QFileDialog that appends ".sav" to a name typed without an extension and asks before
-    // replacing a file.
+    // A QFileDialog ("OpenLog") that appends ".sav" to a name typed without an extension and,
+    // for saving, asks before replacing a file. It returns names of missing files too.
     QString askFileName(QWidget* parent, const FileDialogRequest& request) override;
     void warn(QWidget* parent, const QString& text) override;
     void setBusy(bool busy) override;

@@ -312,6 +312,8 @@ void RoutingFileCommandsTest::applicationFileDialog_data() {
         << true << QStringLiteral("night") << QStringLiteral("night.sav");
     QTest::newRow("save, cancelled") << true << QString() << QString();
     QTest::newRow("open") << false << QStringLiteral("day.sav") << QStringLiteral("day.sav");
+    QTest::newRow("open, missing file typed without extension")
+        << false << QStringLiteral("night") << QStringLiteral("night.sav");
     QTest::newRow("open, cancelled") << false << QString() << QString();
 }
 
