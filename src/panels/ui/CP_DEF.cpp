@@ -87,8 +87,12 @@ void CP_DEF::createElements() {
     for (int address = 0; address < kPanelAddresses; ++address)
         CPAddress->addItem(QString::number(address + 1));
 
+    // the slot buttons are small squares: a slightly smaller font keeps more of a name in view
+    QFont slotFont = font();
+    slotFont.setPointSizeF(slotFont.pointSizeF() * 0.85);
     for (int slot = 0; slot < kPanelSlots; ++slot) {
         auto* b = new WrapButton(QString(), this);
+        b->setFont(slotFont);
         b->setObjectName(QStringLiteral("cpbutton_%1").arg(slot));
         b->setBackground(kSlotButtonColour);
         b->hide();
