@@ -9,9 +9,10 @@
 #include "panels/ui/WrapButton.h"
 #include "settings/SettingsStore.h"
 
+#include "SimulatorProcess.h"
+
 #include <QComboBox>
 #include <QPointer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,59 +71,17 @@ public:
     QStringList errors;
 };
 
-// The simulator as a child process: its first line names the device; commands on stdin are
-// answered by one line each.
-class Simulator {
-public:
-    ~Simulator() {
-        if (process_.state() == QProcess::NotRunning)
-            return;
-        process_.write("quit\n");
-        if (!process_.waitForFinished(5000)) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
-
-    bool start(const QStringList& arguments) {
-        process_.setProcessChannelMode(QProcess::SeparateChannels);
-        process_.start(QStringLiteral(ROVE_SIM_PATH), arguments);
-        if (!process_.waitForStarted(5000))
-            return false;
-        device_ = readLine(5000);
-        return device_.startsWith(QLatin1Char('/'));
-    }
-    QString device() const { return device_; }
-
-    // One command and its answer line; the event loop runs while waiting.
-    QString command(const QString& line) {
-        process_.write(line.toLatin1() + '\n');
-        return readLine(5000);
-    }
-
-    // The 96 slots of the panel at an address as the simulator holds them.
-    PanelMap map(int address) {
-        const QStringList words = command(QStringLiteral("map %1").arg(address)).split(' ');
-        PanelMap map{};
-        const qsizetype first = words.indexOf(QStringLiteral("map")) + 1;
-        if (first <= 0 || words.size() - first != kPanelSlots)
-            return map;
-        for (int i = 0; i < kPanelSlots; ++i)
-            map[std::size_t(i)] = std::uint8_t(words[first + i].toInt());
+// The 96 slots of the panel at an address as the simulator holds them.
+PanelMap SimulatedMap(test::SimulatorProcess& sim, int address) {
+    const QStringList words = sim.command(QStringLiteral("map %1").arg(address)).split(' ');
+    PanelMap map{};
+    const qsizetype first = words.indexOf(QStringLiteral("map")) + 1;
+    if (first <= 0 || words.size() - first != kPanelSlots)
         return map;
-    }
-
-private:
-    QString readLine(int timeoutMs) {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!process_.canReadLine() && !deadline.hasExpired())
-            QTest::qWait(5);
-        return QString::fromLatin1(process_.readLine()).trimmed();
-    }
-
-    QProcess process_;
-    QString device_;
-};
+    for (int i = 0; i < kPanelSlots; ++i)
+        map[std::size_t(i)] = std::uint8_t(words[first + i].toInt());
+    return map;
+}
 
 bool Shown(const QWidget* w) {
     return !w->isHidden();
@@ -139,10 +98,10 @@ private slots:
 void PanelEndToEndTest::findReadAndWriteAPanelOfTheSimulator() {
     // a panel whose map differs from the editor's default, and that takes a written map only
     // some frames after the write begins, so that the write is seen running
-    Simulator sim;
-    QVERIFY(sim.start({QStringLiteral("--panel"), QStringLiteral("3:4"), QStringLiteral("--seed"),
-                       QStringLiteral("7"), QStringLiteral("--panel-write-delay"),
-                       QStringLiteral("12")}));
+    test::SimulatorProcess sim({QStringLiteral("--panel"), QStringLiteral("3:4"),
+                                QStringLiteral("--seed"), QStringLiteral("7"),
+                                QStringLiteral("--panel-write-delay"), QStringLiteral("12")});
+    QVERIFY(sim.device().startsWith(QLatin1Char('/')));
 
     QTemporaryDir dir;
     SettingsStore settings(dir.filePath(QStringLiteral("settings.ini")));
@@ -196,7 +155,7 @@ void PanelEndToEndTest::findReadAndWriteAPanelOfTheSimulator() {
     QCOMPARE(editor->windowSizeTwips(), (TwipsSize{11700, 7800}));
 
     // read: the panel's map on the buttons
-    const PanelMap simulated = sim.map(3);
+    const PanelMap simulated = SimulatedMap(sim, 3);
     QVERIFY(simulated != PanelMap{});
     QTRY_VERIFY(Shown(write)); // the maps differ
     QTRY_VERIFY(panel.readable());
@@ -243,7 +202,7 @@ void PanelEndToEndTest::findReadAndWriteAPanelOfTheSimulator() {
     }
     QVERIFY2(writing >= 5, qPrintable(QString::number(writing)));
     QVERIFY(!Shown(write));
-    QCOMPARE(sim.map(3), panel.PanelData);
+    QCOMPARE(SimulatedMap(sim, 3), panel.PanelData);
 
     // closing: the command frames ask for no panel and write nothing
     const auto commandByte = [&link](int at) {
@@ -258,6 +217,8 @@ void PanelEndToEndTest::findReadAndWriteAPanelOfTheSimulator() {
     QCOMPARE(commandByte(194), quint8(128));
     QTRY_VERIFY(guard.isNull());
     link.exitRoutine();
+    const QString stats = sim.stop();
+    QVERIFY2(stats.contains(QStringLiteral(" panel_writes=1 ")), qPrintable(stats));
 }
 
 QTEST_MAIN(PanelEndToEndTest)
