@@ -134,7 +134,7 @@ void CP_DEF::placeWindow() {
 }
 
 void CP_DEF::applyWindowSize() {
-    // the designed size is the outer size: the frame, once the window system has one, is in it
+    // the layout gives the outer size: the frame, once the window system has one, is part of it
     const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize();
     setFixedSize(Px(windowTwips_.width) - frame.width(), Px(windowTwips_.height) - frame.height());
 }

@@ -52,7 +52,7 @@ struct FileFixture : EditorFixture {
 class PanelEditorFilesTest : public QObject {
     Q_OBJECT
 private slots:
-    void saveWritesTheDesignedBytes();
+    void saveWritesTheFileBytesOfTheMap();
     void saveAddsTheExtension();
     void cancellingLeavesMapAndDiskAlone();
     void saveFailureIsShownAndNothingElseChanges();
@@ -66,7 +66,7 @@ private slots:
     void dialogsStartInTheFolderLastUsed();
 };
 
-void PanelEditorFilesTest::saveWritesTheDesignedBytes() {
+void PanelEditorFilesTest::saveWritesTheFileBytesOfTheMap() {
     FileFixture f;
     const QString target = f.path(QStringLiteral("default.cpf"));
     f.dialogAnswers << target;
