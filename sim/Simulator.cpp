@@ -67,11 +67,7 @@ void Simulator::Transmit(Clock::time_point now) {
         Log("silent for " + std::to_string(options_.silentForMs) + " ms");
     }
     transmitter_.Pump(
-        now,
-        [this] {
-            Frame frame = router_.NextStatusFrame(log_);
-            return frame;
-        },
+        now, [this] { return router_.NextStatusFrame(log_); },
         [this](Clock::time_point sentAt) { stats_.StatusFrameSent(sentAt); });
     for (const std::string& line : log_)
         Log(line);

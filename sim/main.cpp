@@ -4,6 +4,7 @@
 #include "Pty.h"
 #include "Simulator.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>

@@ -104,6 +104,37 @@ bool RouterLink::togglePort() {
     return ok;
 }
 
+bool RouterLink::changePort(int portNumber, const SettingsStore* settings, QString* error) {
+    const int old = portNumber_;
+    if (portNumber == old)
+        return true;
+    QString failure;
+    if (line_.isOpen() && !line_.setOpen(false))
+        failure = line_.errorText();
+    if (!setPortNumber(portNumber, settings))
+        failure = QStringLiteral("Com%1 is not a serial port of this application.").arg(portNumber);
+    else if (!line_.setOpen(true))
+        failure = line_.errorText();
+    if (!failure.isEmpty()) {
+        if (error)
+            *error = failure;
+        // back to the port that worked before
+        if (line_.isOpen())
+            line_.setOpen(false);
+        setPortNumber(old, settings);
+        line_.setOpen(true);
+    }
+    view_->portOpenChanged(line_.isOpen());
+    return failure.isEmpty();
+}
+
+void RouterLink::ensurePortOpen() {
+    if (line_.isOpen())
+        return;
+    line_.setOpen(true);
+    view_->portOpenChanged(line_.isOpen());
+}
+
 void RouterLink::exitRoutine() {
     if (line_.isOpen())
         line_.setOpen(false);

@@ -56,6 +56,15 @@ public:
     // "Port &Open": opens a closed port and closes an open one, then starts the watchdog.
     // Returns false when the port refused; the view has been shown the error text.
     bool togglePort();
+    // The port change of the properties dialog. The same number leaves the port alone, open or
+    // closed. Another number closes the port, chooses the new one and opens it; when any of that
+    // fails, error receives the text of the last failure and the old port is chosen and opened
+    // again (a failure of that is ignored). Errors are for the caller to show: the view is told
+    // only the port's open state.
+    bool changePort(int portNumber, const SettingsStore* settings, QString* error);
+    // Opens the port when it is closed, without a message on failure; the view is told the open
+    // state. The save command asks for this.
+    void ensurePortOpen();
     // Closes the port; the application then unloads its windows and ends.
     void exitRoutine();
 

@@ -76,6 +76,7 @@ void PanelStep(PanelState& panel, const QByteArray& statusFrame) {
     if (!panel.PanelEditorOpen) {
         panel.PanelPresentCount = 0;
         panel.PanelMatches = false;
+        panel.PanelReadValid = false;
         return;
     }
     if (statusFrame.size() != kStatusFrameLength)
@@ -85,6 +86,7 @@ void PanelStep(PanelState& panel, const QByteArray& statusFrame) {
     panel.PanelReportedAddress = byte(kReportedAddressAt) & 127;
     if (panel.PanelReportedAddress != panel.PanelAddress) {
         panel.PanelPresentCount = 0;
+        panel.PanelReadValid = false;
     } else if (panel.PanelPresentCount < kPanelPresentFrames) {
         ++panel.PanelPresentCount;
     } else {
@@ -97,6 +99,7 @@ void PanelStep(PanelState& panel, const QByteArray& statusFrame) {
             if (value != panel.PanelData[static_cast<std::size_t>(i)])
                 panel.PanelMatches = false;
         }
+        panel.PanelReadValid = true;
         if (panel.PanelWriteActive)
             panel.PanelWriteActive = !panel.PanelMatches; // the panel holds the map: write done
     }

@@ -47,8 +47,14 @@ struct PanelState {
     bool PanelWriteActive = false;
     bool PanelEditorOpen = false;
     int PanelEditIndex = 0;
+    // PanelReadData holds the map of the panel at PanelAddress, taken by a comparison since the
+    // panel was last seen present. The frame that makes a panel present is not compared, so a
+    // read before the next frame would otherwise take another panel's (or no panel's) map.
+    bool PanelReadValid = false;
 
     bool present() const { return PanelPresentCount >= kPanelPresentFrames; }
+    // The panel is present and its reported map may be read into the editor.
+    bool readable() const { return present() && PanelReadValid; }
 };
 
 // Slot i holds i for i = 0..63 and slot 64 + i holds i for i = 0..31.

@@ -41,6 +41,7 @@ private slots:
     void writeEndsWhenThePanelReportsTheMap();
     void reportedMapIsRotated();
     void closedEditorKeepsTheCountAtZero();
+    void readDataValidOnlyFromAComparisonOfThePresentPanel();
 };
 
 void PanelModelTest::rolesOfSlots_data() {
@@ -183,6 +184,37 @@ void PanelModelTest::closedEditorKeepsTheCountAtZero() {
     PanelStep(p, PanelFrame(0, 0, PanelMap{}));
     QCOMPARE(p.PanelPresentCount, 0);
     QVERIFY(!p.PanelMatches);
+}
+
+void PanelModelTest::readDataValidOnlyFromAComparisonOfThePresentPanel() {
+    PanelState p = OpenEditor();
+    PanelMap other{};
+    other.fill(7);
+    for (int n = 0; n < 6; ++n)
+        PanelStep(p, PanelFrame(2, 3, other));
+    QVERIFY(p.readable());
+    QCOMPARE(p.PanelReadData, other);
+
+    // the editor chooses address 9; the router still reports address 2 once, then panel 9,
+    // present after five frames, but its map is not read yet
+    p.PanelAddress = 9;
+    p.PanelPresentCount = 0;
+    PanelStep(p, PanelFrame(2, 3, other));
+    for (int n = 0; n < 5; ++n)
+        PanelStep(p, PanelFrame(9, 3, p.PanelData));
+    QVERIFY(p.present());
+    QVERIFY(!p.readable());
+    QCOMPARE(p.PanelReadData, other); // still the map of the panel at address 2
+    PanelStep(p, PanelFrame(9, 3, p.PanelData));
+    QVERIFY(p.readable());
+    QCOMPARE(p.PanelReadData, p.PanelData);
+
+    PanelStep(p, PanelFrame(4, 3, p.PanelData));
+    QVERIFY(!p.readable());
+    p.PanelEditorOpen = false;
+    p.PanelReadValid = true;
+    PanelStep(p, PanelFrame(9, 3, p.PanelData));
+    QVERIFY(!p.PanelReadValid);
 }
 
 QTEST_GUILESS_MAIN(PanelModelTest)

@@ -1,0 +1,220 @@
+// The panel editor: opening and closing with the shared panel state, its elements, captions,
+// keys and the window's placement.
+
+#include "panels/ui/CP_DEF.h"
+
+#include "panels/ui/WrapButton.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QToolBar>
+#include <QWindow>
+
+namespace rove {
+
+namespace {
+
+constexpr int kWindowOffset = 100; // from the main window's corner, below its toolbar
+
+WrapButton* NewButton(QWidget* parent, const char* name, const QString& text) {
+    auto* b = new WrapButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+} // namespace
+
+CP_DEF::CP_DEF(PanelState& panel, const CrosspointState& link, const NameProvider& names,
+               PanelEditorHooks hooks)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint),
+      panel_(panel), link_(link), names_(names), hooks_(std::move(hooks)) {
+    setObjectName(QStringLiteral("CP_DEF"));
+    setWindowTitle(QLatin1String(kPanelEditorCaption));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // a click on the window's background takes the focus, so that the selector loses it
+    setFocusPolicy(Qt::ClickFocus);
+
+    panel_.PanelEditorOpen = true;
+    open_ = true;
+    if (hooks_.setMainEnabled)
+        hooks_.setMainEnabled(false);
+
+    createElements();
+    ResetDefaultMap(panel_.PanelData);
+    hideSelector();
+
+    // type "32 x 1 " and address "1"; the address choice asks the router for panel 0
+    cp_type->setCurrentIndex(0);
+    CPAddress->setCurrentIndex(0);
+    panel_.PanelAddress = 0;
+    READCP->setEnabled(false);
+    panel_.PanelPresentCount = 0;
+    panel_.PanelReadValid = false;
+
+    LayoutPanel();
+    placeWindow();
+}
+
+CP_DEF::~CP_DEF() {
+    closeEditor();
+}
+
+void CP_DEF::createElements() {
+    Load_file = NewButton(this, "Load_file", QStringLiteral("LOAD From File"));
+    Save_file = NewButton(this, "Save_file", QStringLiteral("SAVE To File"));
+    READCP = NewButton(this, "READCP", QStringLiteral("LOAD From Panel"));
+    WRITECP = NewButton(this, "WRITECP", QLatin1String(kWriteCaption));
+    WRITECP->setBackground(kWriteColour);
+    WRITECP->setEnabled(false); // until the first transfer refresh
+
+    Label1 = new QLabel(QStringLiteral("Panel Type"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2 = new QLabel(QStringLiteral("Panel Address"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    for (QLabel* label : {Label1, Label2})
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    cp_type = new QComboBox(this);
+    cp_type->setObjectName(QStringLiteral("cp_type"));
+    for (int type = 0; type < kPanelTypes; ++type)
+        cp_type->addItem(QLatin1String(PanelType(type).listText));
+    CPAddress = new QComboBox(this);
+    CPAddress->setObjectName(QStringLiteral("CPAddress"));
+    for (int address = 0; address < kPanelAddresses; ++address)
+        CPAddress->addItem(QString::number(address + 1));
+
+    // the slot buttons are small squares: a slightly smaller font keeps more of a name in view
+    QFont slotFont = font();
+    slotFont.setPointSizeF(slotFont.pointSizeF() * 0.85);
+    for (int slot = 0; slot < kPanelSlots; ++slot) {
+        auto* b = new WrapButton(QString(), this);
+        b->setFont(slotFont);
+        b->setObjectName(QStringLiteral("cpbutton_%1").arg(slot));
+        b->setBackground(kSlotButtonColour);
+        b->hide();
+        b->setEnabled(false);
+        connect(b, &QPushButton::clicked, this, [this, slot] { cpbutton_Click(slot); });
+        cpbutton[static_cast<std::size_t>(slot)] = b;
+    }
+
+    sdsel_combo = new QComboBox(this);
+    sdsel_combo->setObjectName(QStringLiteral("sdsel_combo"));
+    sdsel_combo->installEventFilter(this);
+
+    connect(Load_file, &QPushButton::clicked, this, &CP_DEF::Load_file_Click);
+    connect(Save_file, &QPushButton::clicked, this, &CP_DEF::Save_file_Click);
+    connect(READCP, &QPushButton::clicked, this, &CP_DEF::READCP_Click);
+    connect(WRITECP, &QPushButton::clicked, this, &CP_DEF::WRITECP_Click);
+    connect(cp_type, &QComboBox::activated, this, &CP_DEF::cp_type_Click);
+    connect(CPAddress, &QComboBox::activated, this, &CP_DEF::CPAddress_Click);
+}
+
+void CP_DEF::place(QWidget* element, const TwipsRect& r) {
+    element->setGeometry(PxRect(r));
+}
+
+void CP_DEF::placeWindow() {
+    QWidget* main = hooks_.mainWindow;
+    if (!main)
+        return;
+    auto* toolbar = main->findChild<QToolBar*>(QStringLiteral("tbrToolBar"));
+    if (!toolbar)
+        toolbar = main->findChild<QToolBar*>();
+    const int toolbarHeight = toolbar ? toolbar->height() : 0;
+    move(main->frameGeometry().topLeft() +
+         QPoint(Px(kWindowOffset), toolbarHeight + Px(kWindowOffset)));
+    // stay above the main window without being its child
+    winId();
+    if (windowHandle() && main->windowHandle())
+        windowHandle()->setTransientParent(main->windowHandle());
+}
+
+void CP_DEF::applyWindowSize() {
+    // the layout gives the outer size: the frame, once the window system has one, is part of it
+    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize();
+    setFixedSize(Px(windowTwips_.width) - frame.width(), Px(windowTwips_.height) - frame.height());
+}
+
+void CP_DEF::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    applyWindowSize();
+}
+
+void CP_DEF::closeEvent(QCloseEvent* event) {
+    if (fileCommand_) {
+        event->ignore(); // a file dialog of this window is still up
+        return;
+    }
+    closeEditor();
+    event->accept();
+}
+
+void CP_DEF::closeEditor() {
+    if (!open_)
+        return;
+    open_ = false;
+    // from the next command frame on: address byte 255, write flag 128
+    panel_.PanelAddress = kPanelAddressNone;
+    panel_.PanelWriteActive = false;
+    panel_.PanelEditorOpen = false;
+    if (hooks_.setMainEnabled)
+        hooks_.setMainEnabled(true);
+}
+
+void CP_DEF::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        if (hooks_.showHelp)
+            hooks_.showHelp();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+int CP_DEF::selectedType() const {
+    const int type = cp_type->currentIndex();
+    return (type >= 0 && type < kPanelTypes) ? type : 0;
+}
+
+bool CP_DEF::connectedShown() const {
+    return hooks_.connectedShown && hooks_.connectedShown();
+}
+
+QString CP_DEF::captionOf(int slot) const {
+    const int value = panel_.PanelData[static_cast<std::size_t>(slot)] & 63;
+    return RoleOfSlot(selectedType(), slot) == SlotRole::Source ? names_.sourceName(value)
+                                                                : names_.destinationName(value);
+}
+
+void CP_DEF::setCaption(int slot) {
+    cpbutton[static_cast<std::size_t>(slot)]->setText(captionOf(slot));
+}
+
+void CP_DEF::setAllCaptions() {
+    for (int slot = 0; slot < kPanelSlots; ++slot)
+        setCaption(slot);
+}
+
+void CP_DEF::cpbutton_Click(int slot) {
+    if (panel_.PanelWriteActive)
+        return; // the map travels to the panel: no edits until the write ends
+    panel_.PanelEditIndex = slot;
+    ShowSelector();
+}
+
+void CP_DEF::message(const QString& text) {
+    if (hooks_.showMessage)
+        hooks_.showMessage(text);
+    else
+        ShowPanelMessage(this, text);
+}
+
+QString CP_DEF::runFileDialog(const PanelFileDialog& dialog) {
+    return hooks_.fileDialog ? hooks_.fileDialog(dialog) : RunPanelFileDialog(this, dialog);
+}
+
+} // namespace rove

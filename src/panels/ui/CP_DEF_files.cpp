@@ -1,0 +1,120 @@
+// The panel editor's file commands: "SAVE To File" and "LOAD From File" with their dialogs.
+
+#include "panels/ui/CP_DEF.h"
+
+#include "panels/PanelFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace rove {
+
+namespace {
+
+// The window takes no input while a file command runs, and is enabled again however the
+// command ends.
+class FileCommandScope {
+public:
+    FileCommandScope(QWidget* window, bool& running) : window_(window), running_(running) {
+        running_ = true;
+        window_->setEnabled(false);
+    }
+    ~FileCommandScope() {
+        window_->setEnabled(true);
+        running_ = false;
+    }
+    FileCommandScope(const FileCommandScope&) = delete;
+    FileCommandScope& operator=(const FileCommandScope&) = delete;
+
+private:
+    QWidget* window_;
+    bool& running_;
+};
+
+class BusyPointer {
+public:
+    BusyPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+PanelFileDialog Dialog(PanelFileDialog::Kind kind, const char* title, const QString& folder,
+                       const QString& fileName) {
+    PanelFileDialog d;
+    d.kind = kind;
+    d.title = QLatin1String(title);
+    d.filter = QLatin1String(kPanelFileFilter);
+    d.folder = folder;
+    d.fileName = fileName;
+    return d;
+}
+
+} // namespace
+
+QString CP_DEF::GetFileName(const QString& defaultName) {
+    QString path = runFileDialog(Dialog(PanelFileDialog::Kind::Save, "Save Control Panel File",
+                                        PanelFolder(hooks_.settings), defaultName));
+    if (path.isEmpty())
+        return {};
+    path = WithPanelFileSuffix(path);
+    RememberPanelFolder(hooks_.settings, path);
+    return path;
+}
+
+bool CP_DEF::SaveFileAs(const QString& path) {
+    QString error;
+    bool written = false;
+    {
+        BusyPointer busy;
+        written = WritePanelFile(path, panel_.PanelData, error);
+    }
+    if (!written)
+        message(error);
+    return written;
+}
+
+void CP_DEF::Save_file_Click() {
+    FileCommandScope scope(this, fileCommand_);
+    const QString path = GetFileName(QStringLiteral("Untitled.cpf"));
+    if (!path.isEmpty())
+        SaveFileAs(path);
+}
+
+void CP_DEF::Load_file_Click() {
+    FileCommandScope scope(this, fileCommand_);
+    for (;;) {
+        QString path = runFileDialog(Dialog(PanelFileDialog::Kind::Open, "Open Control Panel File",
+                                            PanelFolder(hooks_.settings), QString()));
+        if (path.isEmpty())
+            return; // cancelled: the map stays as it is
+        if (!QFileInfo::exists(path))
+            path = WithPanelFileSuffix(path); // a name typed without its extension
+        if (!QFileInfo::exists(path)) {
+            message(QDir::toNativeSeparators(path) + QStringLiteral(" not found!"));
+            continue; // the dialog again, until a file is picked or the operator cancels
+        }
+        RememberPanelFolder(hooks_.settings, path);
+
+        const PanelFileContent content = ReadPanelFile(path);
+        switch (content.status) {
+        case PanelFileContent::Status::Loaded:
+            // neither the type nor the visible buttons change; hidden buttons get captions too
+            panel_.PanelData = content.map;
+            setAllCaptions();
+            return;
+        case PanelFileContent::Status::TooShort:
+            return; // nothing to take, and nothing to say
+        case PanelFileContent::Status::BadValue:
+            message(BadPanelFileText(path, content.badSlot, content.badByte));
+            return;
+        case PanelFileContent::Status::OpenFailed:
+            message(PanelFileErrorText(path, content.error));
+            return;
+        }
+        return;
+    }
+}
+
+} // namespace rove

@@ -1,0 +1,47 @@
+#include "panels/ui/PanelEditorHooks.h"
+
+#include "panels/PanelFile.h"
+#include "settings/SettingsStore.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QWindow>
+
+namespace rove {
+
+namespace {
+
+// Stacks a parentless dialog above its owner. A QWidget parent would do that too, but a
+// disabled parent (the editor during a file command) would disable the dialog with it.
+void StackAbove(QWidget* dialog, QWidget* owner) {
+    if (!owner || !owner->windowHandle())
+        return;
+    dialog->winId();
+    if (QWindow* window = dialog->windowHandle())
+        window->setTransientParent(owner->windowHandle());
+}
+
+} // namespace
+
+void ShowPanelMessage(QWidget* owner, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kApplicationTitle), text,
+                    QMessageBox::Ok);
+    StackAbove(&box, owner);
+    box.exec();
+}
+
+QString RunPanelFileDialog(QWidget* owner, const PanelFileDialog& request) {
+    QFileDialog dialog(nullptr, request.title, request.folder, request.filter);
+    const bool save = request.kind == PanelFileDialog::Kind::Save;
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QLatin1String(kPanelFileSuffix));
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    StackAbove(&dialog, owner);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
+} // namespace rove

@@ -1,0 +1,79 @@
+#pragma once
+// The properties dialog frmProperties: the serial port of the router link and the router mode.
+// The main window shows it modally; OK changes the port (falling back to the old one when the
+// new one cannot be opened), stores "CommPort" and "Router Mode" and lets the main window follow
+// the mode through its hooks.
+
+#include <QDialog>
+#include <functional>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace rove {
+
+class RouterLink;
+class SettingsStore;
+
+// The router mode setting: section "properties", key "Router Mode". The application runs in the
+// AV_and_RS422 mode exactly when the stored value equals "AV_and_RS422".
+inline constexpr const char* kRouterModeSection = "properties";
+inline constexpr const char* kRouterModeKey = "Router Mode";
+inline constexpr const char* kRouterModeStandard = "Standard";
+inline constexpr const char* kRouterModeAvRs422 = "AV_and_RS422";
+// The port setting: section "Properties", key "CommPort", the number as digits alone ("3").
+inline constexpr const char* kCommPortSection = "Properties";
+inline constexpr const char* kCommPortKey = "CommPort";
+
+// What the dialog asks of the main window. Every hook may be left empty.
+struct PropertiesHooks {
+    // OK, after the settings are stored: the layer-3 connection markers (ImageAudio2) are to be
+    // visible exactly when the argument is true (standard mode chosen and layer 3 enabled).
+    std::function<void(bool visible)> setLayer3MarkersVisible;
+    // OK, last step before closing: ApplyRouterMode (caption, marker tooltips, layer buttons).
+    std::function<void()> applyRouterMode;
+    // F1: the user manual window; the dialog stays open.
+    std::function<void()> showHelp;
+    // The warning box; empty means ShowWarning.
+    std::function<void(QWidget* parent, const QString& text)> warn;
+};
+
+class FrmProperties : public QDialog {
+    Q_OBJECT
+public:
+    FrmProperties(RouterLink& link, SettingsStore& settings, PropertiesHooks hooks,
+                  QWidget* parent = nullptr);
+
+    // Fills the dialog from the serial port and the settings: the port list "Com1".."Com16"
+    // (each with its device as tooltip) at the port's number, and the option of the mode the
+    // application runs in.
+    void LoadPropertySettings();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void build();
+    void placeOver(const QWidget* mainWindow);
+    void ok();
+    void warn(const QString& text);
+
+    RouterLink& link_;
+    SettingsStore& settings_;
+    PropertiesHooks hooks_;
+
+    QTabWidget* tabSettings_ = nullptr;
+    QFrame* fraSettings_ = nullptr;
+    QLabel* label1_ = nullptr;
+    QComboBox* cboPort_ = nullptr;
+    QRadioButton* option1_ = nullptr;
+    QRadioButton* option2_ = nullptr;
+    QPushButton* cmdOK_ = nullptr;
+    QPushButton* cmdCancel_ = nullptr;
+};
+
+} // namespace rove

@@ -1,0 +1,15 @@
+#include "settings/ui/WarningBox.h"
+
+#include "settings/SettingsStore.h"
+
+#include <QMessageBox>
+
+namespace rove {
+
+void ShowWarning(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kApplicationTitle), text,
+                    QMessageBox::Ok, parent);
+    box.exec();
+}
+
+} // namespace rove

@@ -1,0 +1,114 @@
+// The real serial line: the fixed line settings on a pseudo-terminal, and the error texts of a
+// port that cannot be opened.
+
+#include "link/QtSerialLine.h"
+
+#include <QTest>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+using namespace rove;
+
+namespace {
+
+// A pseudo-terminal whose slave side stands in for a serial port.
+struct PseudoTerminal {
+    PseudoTerminal() {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0)
+            slave = QString::fromLocal8Bit(ptsname(master));
+    }
+    ~PseudoTerminal() {
+        if (master >= 0)
+            ::close(master);
+    }
+    int master = -1;
+    QString slave;
+};
+
+} // namespace
+
+class SerialLineTest : public QObject {
+    Q_OBJECT
+private slots:
+    void opensAPseudoTerminalAndCarriesBytes();
+    void missingDeviceNamesTheDeviceAndTheReason();
+    void portInUseIsRefusedWithAdvice();
+    void errorTexts_data();
+    void errorTexts();
+};
+
+void SerialLineTest::opensAPseudoTerminalAndCarriesBytes() {
+    PseudoTerminal pty;
+    QVERIFY(!pty.slave.isEmpty());
+    QtSerialLine line;
+    line.setDevice(pty.slave);
+    QVERIFY2(line.setOpen(true), qPrintable(line.errorText()));
+    QVERIFY(line.isOpen());
+    int readyReads = 0;
+    line.onReadyRead = [&] { ++readyReads; };
+
+    QByteArray all(256, '\0');
+    for (int i = 0; i < 256; ++i)
+        all[i] = char(i); // every value, zero included, passes unchanged
+    QCOMPARE(::write(pty.master, all.constData(), size_t(all.size())), ssize_t(all.size()));
+    QTRY_COMPARE(line.bytesWaiting(), qint64(256));
+    QVERIFY(readyReads > 0);
+    QCOMPARE(line.readAll(), all);
+
+    line.write(all);
+    QTRY_COMPARE(line.outputCount(), qint64(0));
+    QByteArray echoed(256, '\0');
+    qsizetype got = 0;
+    QTRY_VERIFY((got += std::max<ssize_t>(
+                     0, ::read(pty.master, echoed.data() + got, size_t(256 - got)))) == 256);
+    QCOMPARE(echoed, all);
+
+    QVERIFY(line.setOpen(false));
+    QVERIFY(!line.isOpen());
+}
+
+void SerialLineTest::missingDeviceNamesTheDeviceAndTheReason() {
+    QtSerialLine line;
+    line.setDevice(QStringLiteral("/dev/rove-vodev-no-such-port"));
+    QVERIFY(!line.setOpen(true));
+    QVERIFY(!line.isOpen());
+    QVERIFY(line.errorText().contains(QStringLiteral("/dev/rove-vodev-no-such-port")));
+    QVERIFY(line.errorText().size() > 60); // a reason and a hint, not just the name
+}
+
+void SerialLineTest::portInUseIsRefusedWithAdvice() {
+    PseudoTerminal pty;
+    QtSerialLine first;
+    first.setDevice(pty.slave);
+    QVERIFY(first.setOpen(true));
+    QtSerialLine second;
+    second.setDevice(pty.slave);
+    QVERIFY(!second.setOpen(true));
+    QVERIFY(second.errorText().contains(pty.slave));
+    QVERIFY(second.errorText().contains(QStringLiteral("in use")));
+    QVERIFY(first.isOpen());
+}
+
+void SerialLineTest::errorTexts_data() {
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("mustContain");
+    QTest::newRow("permission") << int(QSerialPort::PermissionError) << "dialout";
+    QTest::newRow("missing") << int(QSerialPort::DeviceNotFoundError) << "Properties";
+    QTest::newRow("other") << int(QSerialPort::OpenError) << "reason given";
+}
+
+void SerialLineTest::errorTexts() {
+    QFETCH(int, error);
+    QFETCH(QString, mustContain);
+    const QString text =
+        PortOpenErrorText(QStringLiteral("/dev/ttyS4"), QSerialPort::SerialPortError(error),
+                          QStringLiteral("reason given"));
+    QVERIFY(text.contains(QStringLiteral("/dev/ttyS4")));
+    QVERIFY(text.contains(QStringLiteral("reason given")));
+    QVERIFY2(text.contains(mustContain), qPrintable(text));
+}
+
+QTEST_GUILESS_MAIN(SerialLineTest)
+#include "tst_serial_line.moc"
