@@ -34,10 +34,6 @@ class RouterLink;
 class SettingsStore;
 class SrcDestNameDialog;
 
-// The web site address shown by the link label: setting "Web Site" of section "Properties".
-inline constexpr const char* kWebSiteKey = "Web Site";
-inline constexpr const char* kDefaultWebSite = "https://www.example.com/";
-
 class FormMainWindow final : public QMainWindow, public LinkView, public NameProvider {
     Q_OBJECT
 public:

@@ -10,6 +10,7 @@
 #include "matrix/Pictures.h"
 #include "names/Names.h"
 #include "settings/SettingsStore.h"
+#include "settings/WebSite.h"
 
 #include <QLabel>
 #include <QMenuBar>
@@ -199,9 +200,7 @@ void FormMainWindow::createSingleElements() {
         "background-color: rgb(128, 255, 128); color: black; border: 1px solid rgb(60, 140, 60);"));
     labelPCEnable_->resize(Px(kIndicatorWidth), Px(kIndicatorHeight));
 
-    const QString site = settings_.read(QStringLiteral("Properties"), QLatin1String(kWebSiteKey),
-                                        QLatin1String(kDefaultWebSite));
-    linkLabel_ = new QLabel(site, canvas_);
+    linkLabel_ = new QLabel(WebSiteAddress(settings_), canvas_);
     linkLabel_->setObjectName(QStringLiteral("DororIrivIzodoVada"));
     linkLabel_->setAttribute(Qt::WA_TranslucentBackground);
     linkLabel_->setForegroundRole(QPalette::Highlight);

@@ -1,9 +1,9 @@
 // The router mode presentation and the layer buttons of the main window.
 
 #include "link/RouterLink.h"
-#include "matrix/DataFiles.h"
 #include "matrix/FormMainWindow.h"
 #include "matrix/MatrixGeometry.h"
+#include "settings/DataFiles.h"
 #include "settings/RouterMode.h"
 
 #include <QImageReader>

@@ -203,11 +203,11 @@ void FormMainWindow::setSelectedDestination(int destination) {
 void FormMainWindow::TrackPointer(double x, double y) {
     emit pointerMoved(QPointF(x, y));
     const int hTb = toolbarHeight();
-    if (y < DestinationTileRect(0, hTb).top || y >= DestinationTileRect(63, hTb).bottom())
+    if (y < DestinationTileRect(0, hTb).top || y >= Bottom(DestinationTileRect(63, hTb)))
         return;
     for (int d = 0; d < 64; ++d) {
         const TwipsRect tile = DestinationTileRect(d, hTb);
-        if (x >= tile.left && x < tile.right() && y >= tile.top && y < tile.bottom()) {
+        if (x >= tile.left && x < tile.right() && y >= tile.top && y < Bottom(tile)) {
             setSelectedDestination(d);
             return;
         }

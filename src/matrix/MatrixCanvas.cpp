@@ -38,7 +38,7 @@ void MatrixCanvas::paintEvent(QPaintEvent*) {
     auto panel = [&](const TwipsRect& first, const TwipsRect& last) {
         const QRectF r(Px(first.left - margin) + 0.5, Px(first.top - margin) + 0.5,
                        Px(last.right() - first.left + 2 * margin),
-                       Px(last.bottom() - first.top + 2 * margin));
+                       Px(Bottom(last) - first.top + 2 * margin));
         p.drawRoundedRect(r, 5, 5);
     };
     panel(firstSource, lastSource);

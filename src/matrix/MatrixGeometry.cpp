@@ -49,7 +49,7 @@ TwipsRect DestinationTileRect(int row, int toolbarHeight) {
 TwipsLine SourceLine(int source, int toolbarHeight) {
     const TwipsRect tile = SourceTileRect(source, toolbarHeight);
     const int x = tile.left + tile.width / 2;
-    return {x, tile.bottom(), x, DestinationTileRect(63, toolbarHeight).bottom()};
+    return {x, Bottom(tile), x, Bottom(DestinationTileRect(63, toolbarHeight))};
 }
 
 TwipsLine DestinationLine(int destination, int toolbarHeight) {
@@ -70,7 +70,7 @@ int WindowHeight(int toolbarHeight) {
 }
 
 int LayerButtonTop(int toolbarHeight) {
-    const int gapTop = SourceTileRect(3, toolbarHeight).bottom();
+    const int gapTop = Bottom(SourceTileRect(3, toolbarHeight));
     const int gapBottom = DestinationTileRect(0, toolbarHeight).top;
     return gapTop + (gapBottom - gapTop - kLayerButtonSize) / 2;
 }

@@ -3,23 +3,20 @@
 // lines, the window size and the places of the single elements. Widgets are placed at
 // Px(twips); Qt scales logical pixels for high-density screens.
 
+#include "panels/ui/PanelGeometry.h"
+
 namespace rove {
 
-inline constexpr int kTwipsPerPixel = 15;
+// TwipsRect, kTwipsPerPixel and Px(int twips) are shared with the panel editor.
 
-// Logical pixels of a length or position in twips, to the nearest pixel.
+// Logical pixels of a position or length in twips that may have a fraction, to the nearest pixel.
 int Px(double twips);
 // x brought to the nearest integer, halves to the even one (2.5 -> 2, 3.5 -> 4).
 int NearestEven(double x);
 
-struct TwipsRect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    int right() const { return left + width; }
-    int bottom() const { return top + height; }
-};
+inline int Bottom(const TwipsRect& r) {
+    return r.top + r.height;
+}
 
 struct TwipsLine {
     int x1 = 0;

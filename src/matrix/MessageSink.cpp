@@ -1,15 +1,11 @@
 #include "matrix/MessageSink.h"
 
-#include "settings/SettingsStore.h"
-
-#include <QMessageBox>
+#include "settings/ui/WarningBox.h"
 
 namespace rove {
 
 void MessageBoxSink::warning(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kApplicationTitle), text,
-                    QMessageBox::Ok, parent);
-    box.exec();
+    ShowWarning(parent, text);
 }
 
 } // namespace rove

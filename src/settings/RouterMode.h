@@ -9,13 +9,9 @@ namespace rove {
 
 class SettingsStore;
 
-inline constexpr const char* kRouterModeSection = "properties";
-inline constexpr const char* kRouterModeKey = "Router Mode";
-inline constexpr const char* kAvRs422ModeValue = "AV_and_RS422";
-inline constexpr const char* kStandardModeValue = "Standard";
-
-// The mode is "AV_and_RS422" exactly when the stored text equals it (case-sensitive); anything
-// else, a missing value included, is the standard mode.
+// The mode is the setting "Router Mode" of section "properties". It is "AV_and_RS422" exactly when
+// the stored text equals it (case-sensitive); anything else, a missing value included, is the
+// standard mode.
 bool IsAvRs422Mode(const QString& storedMode);
 bool ReadAvRs422Mode(const SettingsStore& settings);
 

@@ -4,6 +4,7 @@
 #include "WindowFixture.h"
 #include "matrix/MatrixGeometry.h"
 #include "names/Names.h"
+#include "settings/WebSite.h"
 
 #include <QAction>
 #include <QLabel>
@@ -218,7 +219,7 @@ void MainWindowLayoutTest::linesRunThroughTheTiles() {
         const TwipsLine line = SourceLine(s, hTb);
         QCOMPARE(line.x1, tile.left + 350);
         QCOMPARE(line.x2, line.x1);
-        QCOMPARE(line.y1, tile.bottom());
+        QCOMPARE(line.y1, Bottom(tile));
         QCOMPARE(line.y2, hTb + 6100 + 700);
     }
     // destination line d: horizontal through the tile's centre across the destination band

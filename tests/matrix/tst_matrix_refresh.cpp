@@ -363,7 +363,7 @@ void MatrixRefreshTest::pointerChoosesTheDestination() {
     w.TrackPointer(200, 600);
     QCOMPARE(w.selectedDestination(), 8);
     const TwipsRect d40 = DestinationTileRect(40, w.toolbarHeight());
-    w.TrackPointer(d40.left + 10, d40.bottom() - 1);
+    w.TrackPointer(d40.left + 10, Bottom(d40) - 1);
     QCOMPARE(w.selectedDestination(), 40);
     w.TrackPointer(d40.right() + 20, d40.top + 5); // the gap between two tiles
     QCOMPARE(w.selectedDestination(), 40);

@@ -3,8 +3,8 @@
 // looked up.
 
 #include "WindowFixture.h"
-#include "matrix/DataFiles.h"
 #include "matrix/MatrixGeometry.h"
+#include "settings/DataFiles.h"
 #include "settings/RouterMode.h"
 
 #include <QImage>
@@ -165,7 +165,7 @@ void RouterModeTest::windowPresentsTheMode() {
         QCOMPARE(button->pos(), QPoint(Px(look.left), top));
     }
     // in the gap between the source and the destination band
-    QVERIFY(top >= Px(SourceTileRect(3, w.toolbarHeight()).bottom()));
+    QVERIFY(top >= Px(Bottom(SourceTileRect(3, w.toolbarHeight()))));
     QVERIFY(top + Px(kLayerButtonSize) <= Px(DestinationTileRect(0, w.toolbarHeight()).top));
 }
 
