@@ -19,7 +19,12 @@ public:
     qint64 bytesWaiting() const override { return port_.bytesAvailable(); }
     QByteArray readAll() override { return port_.readAll(); }
     qint64 outputCount() const override { return port_.bytesToWrite(); }
-    void write(const QByteArray& block) override { port_.write(block); }
+    // The block leaves at once, not when the event loop next gets to the port: the answer is
+    // on the line before the window refreshes and repaints.
+    void write(const QByteArray& block) override {
+        port_.write(block);
+        port_.flush();
+    }
 
 private:
     QSerialPort port_;

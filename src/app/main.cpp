@@ -1,0 +1,47 @@
+// rove-vodev: the operator's application for the 64 x 64 routing switcher. StartUp creates the
+// link's surroundings (the crosspoint state, the serial port, the four timers, the settings) and
+// the main window, whose load sequence lays out the matrix and opens the port; the application
+// then runs until the main window's exit routine.
+
+#include "link/CrosspointState.h"
+#include "link/QtLinkTimer.h"
+#include "link/QtSerialLine.h"
+#include "link/RouterLink.h"
+#include "matrix/FormMainWindow.h"
+#include "matrix/MessageSink.h"
+#include "panels/PanelModel.h"
+#include "settings/SettingsStore.h"
+
+#include <QApplication>
+
+namespace {
+
+int StartUp(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("rove-vodev"));
+    QApplication::setDesktopFileName(QStringLiteral("rove-vodev"));
+
+    rove::CrosspointState state;
+    rove::PanelState panel;
+    rove::QtSerialLine line;
+    rove::QtLinkTimer powerOn(rove::kPowerOnIntervalMs);
+    rove::QtLinkTimer system(rove::kSystemIntervalMs);
+    rove::QtLinkTimer packetReady(rove::kPacketReadyIntervalMs);
+    rove::QtLinkTimer loadDelay(rove::kLoadDelayIntervalMs);
+    rove::SettingsStore settings;
+    rove::RouterLink link(state, panel, line,
+                          rove::LinkTimers{powerOn, system, packetReady, loadDelay});
+    rove::MessageBoxSink messages;
+
+    rove::FormMainWindow window(link, settings, messages);
+    QObject::connect(&window, &rove::FormMainWindow::exited, &application, &QApplication::quit,
+                     Qt::QueuedConnection);
+    window.show();
+    return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    return StartUp(argc, argv);
+}

@@ -1,0 +1,203 @@
+// The main window's load sequence and LayoutMatrix, the exit routine, and the input that the
+// window itself handles.
+
+#include "matrix/FormMainWindow.h"
+
+#include "link/RouterLink.h"
+#include "matrix/MatrixCanvas.h"
+#include "matrix/MatrixGeometry.h"
+#include "matrix/MatrixLine.h"
+#include "matrix/MatrixTile.h"
+#include "matrix/Pictures.h"
+#include "names/Names.h"
+#include "names/ui/SrcDestNameDialog.h"
+#include "settings/RouterMode.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+
+namespace rove {
+
+FormMainWindow::FormMainWindow(RouterLink& link, SettingsStore& settings, MessageSink& messages,
+                               QWidget* parent)
+    : QMainWindow(parent), link_(link), settings_(settings), messages_(messages),
+      state_(link.state()) {
+    setObjectName(QStringLiteral("FormMainWindow"));
+    setWindowIcon(QIcon(QPixmap::fromImage(pictures::ApplicationIcon(64))));
+    link_.setView(this);
+
+    // the frame is sizable (the default); the router mode comes from the settings
+    state_.AvRs422Mode = ReadAvRs422Mode(settings_);
+    createElements();
+    // "Connected" hidden; the settle period runs from the load on, the watchdog is enabled
+    labelPCEnable_->hide();
+    link_.timers().powerOn.start();
+    link_.timers().system.start();
+    // every layer enabled, 64 sources and destinations
+    state_.VideoEnabled = true;
+    state_.Audio1Enabled = true;
+    state_.Audio2Enabled = true;
+    state_.SourceCount = 64;
+    state_.DestinationCount = 64;
+    LayoutMatrix();
+    setWindowState(Qt::WindowNoState);
+    sizeAndPlaceWindow();
+    // the port number from the settings, the port opened; StableFrameCount back to 0
+    link_.setUpPort(&settings_);
+}
+
+FormMainWindow::~FormMainWindow() {
+    link_.setView(nullptr);
+    if (nameDialog_)
+        delete nameDialog_.data();
+}
+
+int FormMainWindow::toolbarHeight() const {
+    return toolbar_->height() * kTwipsPerPixel;
+}
+
+void FormMainWindow::LayoutMatrix() {
+    selectionLinesPlain_ = true;
+    const int hTb = toolbarHeight();
+    canvas_->setToolbarHeight(hTb);
+
+    // visibility: every tile within the counts; buttons, lines and markers hidden
+    for (int i = 0; i < 64; ++i) {
+        const auto r = static_cast<std::size_t>(i);
+        sourceTiles_[r]->setVisible(i < state_.SourceCount);
+        destinationTiles_[r]->setVisible(i < state_.DestinationCount);
+        lockButtons_[r]->hide();
+        undoButtons_[r]->hide();
+        for (MatrixLine* line : {lines_[r], lines_[r + 64]}) {
+            line->hide();
+            line->setColour(Qt::black);
+        }
+        for (QLabel* marker : {videoMarkers_[r], audio1Markers_[r], audio2Markers_[r]}) {
+            marker->hide();
+            marker->raise();
+        }
+    }
+    // names from the settings, the defaults where none is stored
+    for (int i = 0; i < 64; ++i) {
+        const auto r = static_cast<std::size_t>(i);
+        sourceTiles_[r]->setText(ReadSourceName(settings_, i));
+        destinationTiles_[r]->setText(ReadDestinationName(settings_, i));
+    }
+    // the tile grid and the lines through it
+    for (int i = 0; i < 64; ++i) {
+        const auto r = static_cast<std::size_t>(i);
+        const TwipsRect source = SourceTileRect(i, hTb);
+        const TwipsRect destination = DestinationTileRect(i, hTb);
+        sourceTiles_[r]->setGeometry(Px(source.left), Px(source.top), Px(source.width),
+                                     Px(source.height));
+        destinationTiles_[r]->setGeometry(Px(destination.left), Px(destination.top),
+                                          Px(destination.width), Px(destination.height));
+        lines_[r]->setLine(DestinationLine(i, hTb));
+        lines_[r + 64]->setLine(SourceLine(i, hTb));
+    }
+    ApplyRouterMode();
+    RefreshNameTooltips();
+    link_.DecodeStatusFrame(QByteArray(290, char(128)));
+}
+
+void FormMainWindow::sizeAndPlaceWindow() {
+    const int hTb = toolbarHeight();
+    const int width = WindowWidth(hTb);
+    const int height = WindowHeight(hTb);
+    resize(Px(width), Px(height));
+
+    if (const QScreen* screen =
+            this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.left() + area.width() / 2 - Px(width) / 2,
+             area.top() + area.height() / 2 - Px(height) / 2);
+    }
+
+    labelPCEnable_->move(Px(width / 2.0 - kIndicatorWidth / 2.0), Px(kIndicatorTop));
+    labelPCEnable_->raise();
+    toolbar_->move(0, 0);
+    dummyToolbar_->setGeometry(0, 0, Px(width), Px(kToolbarStripHeight));
+    const int linkWidth = linkLabel_->width() * kTwipsPerPixel;
+    linkLabel_->move(Px(width - linkWidth - kLinkLabelRightMargin), Px(kIndicatorTop));
+    linkLabel_->raise();
+    pleaseWait_->move(Px(width / 2.0 - kWaitPanelWidth / 2.0),
+                      Px(height / 2.0 - kWaitPanelHeight / 2.0));
+}
+
+void FormMainWindow::ExitRoutine() {
+    if (exited_)
+        return;
+    exited_ = true;
+    link_.exitRoutine(); // the port is closed first
+    close();
+    if (nameDialog_)
+        nameDialog_->reject();
+    // every other window of the application ends with it
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window != this && window->isVisible())
+            window->close();
+    }
+    emit exited();
+}
+
+void FormMainWindow::closeEvent(QCloseEvent* event) {
+    ExitRoutine();
+    event->accept();
+}
+
+void FormMainWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        emit helpRequested();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+bool FormMainWindow::eventFilter(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    switch (event->type()) {
+    case QEvent::ToolTip:
+    case QEvent::MouseButtonPress: {
+        if (!widget || (widget != canvas_ && qobject_cast<MatrixTile*>(widget) == nullptr))
+            break;
+        // markers let the pointer through: their tooltips and clicks are looked up here
+        const QPoint local = event->type() == QEvent::ToolTip
+                                 ? static_cast<QHelpEvent*>(event)->pos()
+                                 : static_cast<QMouseEvent*>(event)->position().toPoint();
+        const QPoint at = widget == canvas_ ? local : widget->mapTo(canvas_, local);
+        QLabel* marker = markerAt(at);
+        if (!marker)
+            break;
+        if (event->type() == QEvent::ToolTip) {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), marker->toolTip(),
+                               marker);
+            return true;
+        }
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            emit backgroundClicked();
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (watched == linkLabel_ && event->type() == QEvent::MouseButtonPress) {
+        emit webSiteRequested();
+        return true;
+    }
+    if (event->type() == QEvent::MouseMove && qobject_cast<QToolButton*>(widget) != nullptr) {
+        const QPointF at = QPointF(widget->pos()) + static_cast<QMouseEvent*>(event)->position();
+        TrackPointer(at.x() * kTwipsPerPixel, at.y() * kTwipsPerPixel);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace rove

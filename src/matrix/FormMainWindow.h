@@ -1,0 +1,198 @@
+#pragma once
+// FormMainWindow: the application's one main window. It shows the 64 source tiles and the 64
+// destination tiles with their names, per destination the connection markers, lock and undo
+// buttons, the matrix lines, the layer buttons, the toolbar strip with the "Connected" indicator
+// and the link label, and the menus. Creating it runs its load sequence: the router mode, the
+// elements, LayoutMatrix, the window size and place, and the serial port set-up.
+//
+// It is the link's view (the link calls it after every status decoding and never touches a
+// widget itself) and the application's source of names (a name is its tile's caption).
+// Everything it runs on is handed in, so that tests run it on a scripted line with timers they
+// fire by hand and a settings file of their own.
+
+#include "link/LinkView.h"
+#include "matrix/MarkerPlacement.h"
+#include "names/NameProvider.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QToolBar;
+class QToolButton;
+
+namespace rove {
+
+class MatrixCanvas;
+class MatrixLine;
+class MatrixTile;
+class MessageSink;
+class RouterLink;
+class SettingsStore;
+class SrcDestNameDialog;
+
+class FormMainWindow final : public QMainWindow, public LinkView, public NameProvider {
+    Q_OBJECT
+public:
+    FormMainWindow(RouterLink& link, SettingsStore& settings, MessageSink& messages,
+                   QWidget* parent = nullptr);
+    ~FormMainWindow() override;
+
+    // Sizes, places and names the tiles, puts every per-destination element into its start
+    // state, presents the router mode, sets the name tooltips and decodes the dummy frame.
+    void LayoutMatrix();
+    // Reads the stored router mode and brings the caption, the layer-2 and layer-3 marker
+    // tooltips and the layer buttons into line with it. Run after the mode was changed.
+    void ApplyRouterMode();
+    // Pictures, tooltips and places of the three layer buttons from the layer enables and the
+    // router mode. The buttons are on screen while the link is connected.
+    void RefreshLayerButtons();
+    // Tile tooltips "[#n] name" and the lock button tooltips from the current names.
+    void RefreshNameTooltips();
+    // Opens the naming dialog: 0..63 a source row, 64..127 destination row index - 64.
+    void OpenNameDialog(int nameEditIndex);
+    SrcDestNameDialog* nameDialog() const;
+    // Closes the port, then the windows; emits exited() for the application to end.
+    void ExitRoutine();
+
+    // The view of the link.
+    void statusRefresh(const StatusRefresh& refresh, const CrosspointState& state) override;
+    void connectedChanged(bool connected) override;
+    void portOpenChanged(bool open) override;
+    void portError(const QString& text) override;
+    void panelRefresh() override;
+
+    // The names: the captions of the tiles.
+    QString sourceName(int row) const override;
+    QString destinationName(int row) const override;
+
+    // H_tb: the toolbar's height in twips.
+    int toolbarHeight() const;
+
+    // The chosen pair. A value above 63 means none. The pointer over a destination tile chooses
+    // that destination; the connected view shows the chosen destination's markers and lines.
+    int selectedSource() const { return selectedSource_; }
+    int selectedDestination() const { return selectedDestination_; }
+    void setSelectedSource(int source);
+    void setSelectedDestination(int destination);
+    // Chooses the pair from a pointer position in window twips (every pointer move over the
+    // window and its elements arrives here).
+    void TrackPointer(double x, double y);
+
+    // True while the lines of the chosen pair are drawn plain (width 1, black).
+    bool selectionLinesPlain() const { return selectionLinesPlain_; }
+    void setSelectionLinesPlain(bool plain) { selectionLinesPlain_ = plain; }
+
+    // Where the markers of a destination stand (twips) and whether they are shown.
+    const RowMarkers& rowMarkers(int destination) const;
+
+    RouterLink& link() { return link_; }
+    SettingsStore& settings() { return settings_; }
+    MessageSink& messages() { return messages_; }
+
+signals:
+    void sourceTileClicked(int row);
+    void destinationTileClicked(int row);
+    // A click on the window's background or over a connection marker: the connection offer.
+    void backgroundClicked();
+    void pointerMoved(QPointF windowTwips);
+    void selectionChanged();
+    // F1 in the main window or the naming dialog.
+    void helpRequested();
+    // A click on the link label.
+    void webSiteRequested();
+    // The link's moment for the panel editor to refresh itself (do_writeCP).
+    void panelEditorRefreshDue();
+    // A name was changed through the naming dialog.
+    void namesChanged();
+    // The exit routine has run: the port is closed and the application ends.
+    void exited();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // load sequence
+    void createElements();
+    void createMenus();
+    void createToolbar();
+    void createSingleElements();
+    void createRowElements(int row);
+    void sizeAndPlaceWindow();
+
+    // refresh
+    void refreshWaiting();
+    void refreshConnected(const StatusRefresh& refresh, const CrosspointState& state);
+    void applyRowMarkers(int row);
+    void labelRowMarkers(int row, const CrosspointState& state);
+    void offerChosenRow(int previous);
+    void showChosenLines();
+    void setConnectedCommandsEnabled(bool enabled);
+    QLabel* markerAt(const QPoint& windowPixels) const;
+
+    // names
+    void acceptName(int nameEditIndex, const QString& text);
+    void nameDialogFinished();
+
+    // layer buttons
+    void toggleLayer(int layer);
+    void showLayerButtons();
+
+    RouterLink& link_;
+    SettingsStore& settings_;
+    MessageSink& messages_;
+    CrosspointState& state_;
+
+    MatrixCanvas* canvas_ = nullptr;
+    std::array<MatrixTile*, 64> sourceTiles_{};
+    std::array<MatrixTile*, 64> destinationTiles_{};
+    std::array<QToolButton*, 64> lockButtons_{};
+    std::array<QToolButton*, 64> lockRedButtons_{};
+    std::array<QToolButton*, 64> undoButtons_{};
+    std::array<MatrixLine*, 128> lines_{};
+    std::array<QLabel*, 64> videoMarkers_{};
+    std::array<QLabel*, 64> audio1Markers_{};
+    std::array<QLabel*, 64> audio2Markers_{};
+    std::array<QToolButton*, 3> layerButtons_{}; // video, audio 1, audio 2
+
+    QToolBar* toolbar_ = nullptr;
+    QLabel* dummyToolbar_ = nullptr;
+    QLabel* labelPCEnable_ = nullptr;
+    QLabel* linkLabel_ = nullptr;
+    QLabel* pleaseWait_ = nullptr;
+    QAction* openFileButton_ = nullptr;
+    QAction* saveFileAsButton_ = nullptr;
+    QAction* lockPanelButton_ = nullptr;
+    QAction* cpDefineButton_ = nullptr;
+    QAction* mnuOpen_ = nullptr;
+
+    // per destination: the markers as the refresh worked them out, and as last put on screen
+    std::array<RowMarkers, 64> rows_{};
+    std::array<RowMarkers, 64> shownRows_{};
+    // per destination: what the marker tooltips were last built from
+    struct RowLabels {
+        int video = -1;
+        int audio1 = -1;
+        int audio2 = -1;
+        quint64 version = 0;
+    };
+    std::array<RowLabels, 64> labels_{};
+    // raised whenever a name or the router mode changes, so that the tooltips are rebuilt
+    quint64 labelVersion_ = 1;
+
+    int selectedSource_ = 0;
+    int selectedDestination_ = 0;
+    bool selectionLinesPlain_ = true;
+    bool refreshConnected_ = false; // the last refresh was one of the connected state
+    QList<int> shownLines_;
+    QPointer<SrcDestNameDialog> nameDialog_;
+    QString nameWriteWarning_; // shown once the naming dialog has closed
+    bool exited_ = false;
+};
+
+} // namespace rove

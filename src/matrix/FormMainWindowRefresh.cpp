@@ -1,0 +1,234 @@
+// The main window as the link's view: the refresh after every status decoding, the "Connected"
+// indicator, the port's check mark and errors; and the chosen destination whose markers and
+// lines the connected view shows.
+//
+// The link calls the refresh after the answer to the frame has been written, but the refresh
+// still keeps to the widgets whose values change: positions and visibility are compared with
+// what is on screen, tooltips are rebuilt only when a row's sources or the names changed, and
+// only the chosen destination's markers and lines are ever shown.
+
+#include "link/RouterLink.h"
+#include "matrix/FormMainWindow.h"
+#include "matrix/MatrixGeometry.h"
+#include "matrix/MatrixLine.h"
+#include "matrix/MatrixTile.h"
+#include "matrix/MessageSink.h"
+#include "settings/RouterMode.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QToolButton>
+
+namespace rove {
+
+void FormMainWindow::statusRefresh(const StatusRefresh& refresh, const CrosspointState& state) {
+    pleaseWait_->hide();
+    refreshConnected_ = refresh.connected;
+    if (refresh.connected)
+        refreshConnected(refresh, state);
+    else
+        refreshWaiting();
+}
+
+void FormMainWindow::refreshWaiting() {
+    for (std::size_t i = 0; i < 64; ++i) {
+        HideRowMarkers(rows_[i]);
+        applyRowMarkers(static_cast<int>(i));
+        undoButtons_[i]->hide();
+        lockButtons_[i]->hide();
+        lockRedButtons_[i]->hide();
+        destinationTiles_[i]->setRouting({});
+    }
+    showChosenLines();
+    setConnectedCommandsEnabled(false);
+    cpDefineButton_->setVisible(true);
+}
+
+void FormMainWindow::refreshConnected(const StatusRefresh& refresh, const CrosspointState& state) {
+    // the commands that need a router follow the "Connected" indicator
+    setConnectedCommandsEnabled(link_.connectedShown());
+    cpDefineButton_->setVisible(true);
+
+    const MarkerReferences refs{toolbarHeight()};
+    for (int d = 0; d < 64; ++d) {
+        const auto i = static_cast<std::size_t>(d);
+        undoButtons_[i]->hide();
+        PlaceRowMarkers(rows_[i], d, refresh, state, refs, d == selectedDestination_);
+        if (!state.LockRequest[i]) { // while a toggle is requested the lock faces stay
+            lockButtons_[i]->hide();
+            lockRedButtons_[i]->hide();
+        }
+        applyRowMarkers(d);
+        labelRowMarkers(d, state);
+
+        MatrixTile::Routing routing;
+        routing.shown = true;
+        routing.layer1Source = state.VideoSource[i];
+        // layer 3 on the destination's own number carries nothing, as its marker shows
+        routing.otherLayersDiffer =
+            state.Audio1Source[i] != state.VideoSource[i] ||
+            (state.Audio2Source[i] != state.VideoSource[i] && state.Audio2Source[i] != d);
+        routing.locked = state.DestinationLocked[i];
+        destinationTiles_[i]->setRouting(routing);
+    }
+    showChosenLines();
+}
+
+void FormMainWindow::applyRowMarkers(int row) {
+    const auto i = static_cast<std::size_t>(row);
+    const RowMarkers& wanted = rows_[i];
+    RowMarkers& shown = shownRows_[i];
+    auto apply = [](QLabel* marker, const MarkerPlace& place, bool visible, MarkerPlace& at,
+                    bool& isVisible) {
+        if (place != at) { // a position is written only when it changes
+            marker->move(Px(place.left), Px(place.top));
+            at = place;
+        }
+        if (visible != isVisible) {
+            marker->setVisible(visible);
+            isVisible = visible;
+        }
+    };
+    apply(videoMarkers_[i], wanted.video, wanted.videoShown, shown.video, shown.videoShown);
+    apply(audio1Markers_[i], wanted.audio1, wanted.audio1Shown, shown.audio1, shown.audio1Shown);
+    apply(audio2Markers_[i], wanted.audio2, wanted.audio2Shown, shown.audio2, shown.audio2Shown);
+}
+
+void FormMainWindow::labelRowMarkers(int row, const CrosspointState& state) {
+    const auto i = static_cast<std::size_t>(row);
+    RowLabels& labels = labels_[i];
+    const int video = state.VideoSource[i];
+    const int audio1 = state.Audio1Source[i];
+    const int audio2 = state.Audio2Source[i];
+    if (labels.video == video && labels.audio1 == audio1 && labels.audio2 == audio2 &&
+        labels.version == labelVersion_)
+        return;
+    const QString destination = destinationName(row);
+    const bool av = state.AvRs422Mode;
+    videoMarkers_[i]->setToolTip(VideoMarkerTooltip(sourceName(video), destination));
+    audio1Markers_[i]->setToolTip(Audio1MarkerTooltip(av, sourceName(audio1), destination));
+    audio2Markers_[i]->setToolTip(Audio2MarkerTooltip(av, sourceName(audio2), destination));
+    labels = {video, audio1, audio2, labelVersion_};
+}
+
+void FormMainWindow::showChosenLines() {
+    QList<int> wanted;
+    const int d = selectedDestination_;
+    if (refreshConnected_ && d >= 0 && d <= kLastRow) {
+        const auto i = static_cast<std::size_t>(d);
+        const RowMarkers& row = rows_[i];
+        if (row.videoShown)
+            wanted.append(64 + state_.VideoSource[i]);
+        if (row.audio1Shown)
+            wanted.append(64 + state_.Audio1Source[i]);
+        if (row.audio2Shown)
+            wanted.append(64 + state_.Audio2Source[i]);
+        if (!wanted.isEmpty())
+            wanted.append(d);
+    }
+    for (int k : std::as_const(shownLines_)) {
+        if (!wanted.contains(k))
+            lines_[static_cast<std::size_t>(k)]->hide();
+    }
+    for (int k : std::as_const(wanted))
+        lines_[static_cast<std::size_t>(k)]->show();
+    shownLines_ = wanted;
+}
+
+void FormMainWindow::setConnectedCommandsEnabled(bool enabled) {
+    for (QToolButton* button : layerButtons_)
+        button->setEnabled(enabled);
+    openFileButton_->setEnabled(enabled);
+    saveFileAsButton_->setEnabled(enabled);
+    lockPanelButton_->setEnabled(enabled);
+}
+
+void FormMainWindow::offerChosenRow(int previous) {
+    if (previous >= 0 && previous <= kLastRow) {
+        HideRowMarkers(rows_[static_cast<std::size_t>(previous)]);
+        applyRowMarkers(previous);
+    }
+    const int d = selectedDestination_;
+    if (d >= 0 && d <= kLastRow) {
+        // the newly chosen row is placed as a steady frame would place it: nothing changed
+        // since the last frame, and the visibility the rules read is already the row's own
+        StatusRefresh steady;
+        steady.connected = true;
+        steady.previousAudio1Source = state_.Audio1Source;
+        steady.previousAudio2Source = state_.Audio2Source;
+        const MarkerReferences refs{toolbarHeight()};
+        RowMarkers& row = rows_[static_cast<std::size_t>(d)];
+        PlaceRowMarkers(row, d, steady, state_, refs, true);
+        PlaceRowMarkers(row, d, steady, state_, refs, true);
+        applyRowMarkers(d);
+    }
+    showChosenLines();
+}
+
+QLabel* FormMainWindow::markerAt(const QPoint& windowPixels) const {
+    for (std::size_t i = 0; i < 64; ++i) {
+        const RowMarkers& row = shownRows_[i];
+        // the layer-3 marker lies on top of the others
+        if (row.audio2Shown && audio2Markers_[i]->geometry().contains(windowPixels))
+            return audio2Markers_[i];
+        if (row.audio1Shown && audio1Markers_[i]->geometry().contains(windowPixels))
+            return audio1Markers_[i];
+        if (row.videoShown && videoMarkers_[i]->geometry().contains(windowPixels))
+            return videoMarkers_[i];
+    }
+    return nullptr;
+}
+
+const RowMarkers& FormMainWindow::rowMarkers(int destination) const {
+    return rows_[static_cast<std::size_t>(destination)];
+}
+
+void FormMainWindow::setSelectedSource(int source) {
+    if (source == selectedSource_)
+        return;
+    selectedSource_ = source;
+    emit selectionChanged();
+}
+
+void FormMainWindow::setSelectedDestination(int destination) {
+    if (destination == selectedDestination_)
+        return;
+    const int previous = selectedDestination_;
+    selectedDestination_ = destination;
+    if (refreshConnected_)
+        offerChosenRow(previous);
+    emit selectionChanged();
+}
+
+void FormMainWindow::TrackPointer(double x, double y) {
+    emit pointerMoved(QPointF(x, y));
+    const int hTb = toolbarHeight();
+    if (y < DestinationTileRect(0, hTb).top || y >= Bottom(DestinationTileRect(63, hTb)))
+        return;
+    for (int d = 0; d < 64; ++d) {
+        const TwipsRect tile = DestinationTileRect(d, hTb);
+        if (x >= tile.left && x < tile.right() && y >= tile.top && y < Bottom(tile)) {
+            setSelectedDestination(d);
+            return;
+        }
+    }
+}
+
+void FormMainWindow::connectedChanged(bool connected) {
+    labelPCEnable_->setVisible(connected);
+    showLayerButtons();
+}
+
+void FormMainWindow::portOpenChanged(bool open) {
+    mnuOpen_->setChecked(open);
+}
+
+void FormMainWindow::portError(const QString& text) {
+    messages_.warning(this, text);
+}
+
+void FormMainWindow::panelRefresh() {
+    emit panelEditorRefreshDue();
+}
+
+} // namespace rove

@@ -1,0 +1,43 @@
+#include "matrix/MatrixLine.h"
+
+#include <QPainter>
+
+namespace rove {
+
+MatrixLine::MatrixLine(int index, QWidget* parent) : QWidget(parent), index_(index) {
+    setObjectName(QStringLiteral("My_Line_") + QString::number(index));
+    setAttribute(Qt::WA_TransparentForMouseEvents); // clicks reach the tile or window below
+}
+
+void MatrixLine::setLine(const TwipsLine& line) {
+    line_ = line;
+    place();
+}
+
+void MatrixLine::setLineWidth(int pixels) {
+    width_ = std::max(1, pixels);
+    place();
+}
+
+void MatrixLine::setColour(const QColor& colour) {
+    colour_ = colour;
+    update();
+}
+
+void MatrixLine::place() {
+    const int x1 = Px(line_.x1);
+    const int y1 = Px(line_.y1);
+    const int x2 = Px(line_.x2);
+    const int y2 = Px(line_.y2);
+    const int half = width_ / 2;
+    if (x1 == x2) // vertical
+        setGeometry(x1 - half, std::min(y1, y2), width_, std::abs(y2 - y1) + 1);
+    else
+        setGeometry(std::min(x1, x2), y1 - half, std::abs(x2 - x1) + 1, width_);
+}
+
+void MatrixLine::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), colour_);
+}
+
+} // namespace rove

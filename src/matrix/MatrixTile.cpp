@@ -1,0 +1,143 @@
+#include "matrix/MatrixTile.h"
+
+#include "matrix/MatrixGeometry.h"
+#include "matrix/Pictures.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace rove {
+
+namespace {
+const QColor kSourceFill{221, 232, 244};
+const QColor kDestinationFill{244, 233, 212};
+const QColor kBorder{86, 98, 114};
+const QColor kLockedBorder{205, 40, 30};
+const QColor kStripFill{58, 70, 88};
+constexpr int kStripHeight = 12;
+constexpr int kPadding = 2;
+// point sizes tried in turn until the caption fits
+constexpr double kFontSizes[] = {8.0, 7.5, 7.0, 6.5, 6.0, 5.5, 5.0};
+} // namespace
+
+MatrixTile::MatrixTile(Band band, int row, QWidget* parent)
+    : QLabel(parent), band_(band), row_(row) {
+    setObjectName((band == Band::Source ? QStringLiteral("LabelSource_")
+                                        : QStringLiteral("LabelDestination_")) +
+                  QString::number(row));
+    setAlignment(Qt::AlignCenter);
+    setFrameShape(QFrame::Box);
+    setMouseTracking(true);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStretch(QFont::Condensed);
+    setFont(font);
+}
+
+void MatrixTile::setRouting(const Routing& routing) {
+    if (routing_ == routing)
+        return;
+    routing_ = routing;
+    update();
+}
+
+QFont MatrixTile::fittedFont(const QRect& area, int& flags) {
+    const QString caption = text();
+    if (caption == fitText_ && area.size() == fitSize_) {
+        flags = fitFlags_;
+        return fitFont_;
+    }
+    QFont font = this->font();
+    flags = Qt::AlignCenter | Qt::TextWordWrap;
+    bool fits = false;
+    for (double size : kFontSizes) {
+        font.setPointSizeF(size);
+        const QRect needed = QFontMetrics(font).boundingRect(area, flags, caption);
+        if (needed.width() <= area.width() && needed.height() <= area.height()) {
+            fits = true;
+            break;
+        }
+    }
+    if (!fits) // even the smallest type needs more room: break words anywhere
+        flags = Qt::AlignCenter | Qt::TextWrapAnywhere;
+    fitText_ = caption;
+    fitSize_ = area.size();
+    fitFont_ = font;
+    fitFlags_ = flags;
+    return font;
+}
+
+void MatrixTile::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRect box = rect();
+    p.fillRect(box, band_ == Band::Source ? kSourceFill : kDestinationFill);
+
+    QRect textArea = box.adjusted(kPadding, kPadding, -kPadding, -kPadding);
+    if (routing_.shown) {
+        const QRect strip(box.left(), box.bottom() - kStripHeight + 1, box.width(), kStripHeight);
+        textArea.setBottom(strip.top() - 1);
+        p.fillRect(strip, kStripFill);
+        QFont small(QStringLiteral("DejaVu Sans"));
+        small.setPixelSize(9);
+        small.setBold(true);
+        p.setFont(small);
+        p.setPen(Qt::white);
+        p.drawText(strip, Qt::AlignCenter, QString::number(routing_.layer1Source + 1));
+        if (routing_.otherLayersDiffer) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(pictures::kAudio1Colour.lighter(130));
+            p.drawEllipse(QPointF(strip.right() - 5.5, strip.center().y() + 0.5), 3, 3);
+        }
+        if (routing_.locked) {
+            p.setPen(QPen(QColor(255, 210, 80), 1.2));
+            p.setBrush(Qt::NoBrush);
+            const QPointF at(strip.left() + 3, strip.top() + 2);
+            p.drawArc(QRectF(at.x() + 1.5, at.y(), 4, 5), 0, 180 * 16);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 210, 80));
+            p.drawRect(QRectF(at.x(), at.y() + 3.5, 7, 5));
+        }
+    }
+
+    int flags = 0;
+    p.setFont(fittedFont(textArea, flags));
+    p.setPen(QColor(20, 24, 30));
+    p.drawText(textArea, flags, text());
+
+    const bool locked = routing_.shown && routing_.locked;
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(locked ? kLockedBorder : kBorder, locked ? 2 : 1));
+    p.drawRect(locked ? box.adjusted(1, 1, -1, -1) : box.adjusted(0, 0, -1, -1));
+}
+
+void MatrixTile::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QLabel::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    emit clicked(row_);
+}
+
+void MatrixTile::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QLabel::mouseDoubleClickEvent(event);
+        return;
+    }
+    event->accept();
+    emit doubleClicked(row_);
+}
+
+void MatrixTile::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF inWindow = QPointF(pos()) + event->position();
+    emit pointerMoved(inWindow * kTwipsPerPixel);
+    QLabel::mouseMoveEvent(event);
+}
+
+void MatrixTile::enterEvent(QEnterEvent* event) {
+    emit entered(row_);
+    QLabel::enterEvent(event);
+}
+
+} // namespace rove
