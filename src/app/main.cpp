@@ -9,14 +9,21 @@
 #include "link/RouterLink.h"
 #include "matrix/FormMainWindow.h"
 #include "matrix/MessageSink.h"
+#include "matrix/WindowCommands.h"
 #include "panels/PanelModel.h"
 #include "settings/SettingsStore.h"
 
 #include <QApplication>
+#include <unistd.h>
 
 namespace {
 
 int StartUp(int argc, char* argv[]) {
+    // the web page window's engine shares the window system's graphics contexts, and refuses its
+    // sandbox to the superuser
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("rove-vodev"));
     QApplication::setDesktopFileName(QStringLiteral("rove-vodev"));
@@ -34,6 +41,8 @@ int StartUp(int argc, char* argv[]) {
     rove::MessageBoxSink messages;
 
     rove::FormMainWindow window(link, settings, messages);
+    // the menus, toolbar keys and keys that lead to the other windows
+    rove::WindowCommands commands(window, panel);
     QObject::connect(&window, &rove::FormMainWindow::exited, &application, &QApplication::quit,
                      Qt::QueuedConnection);
     window.show();

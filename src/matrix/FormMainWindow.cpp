@@ -139,9 +139,12 @@ void FormMainWindow::ExitRoutine() {
     if (nameDialog_)
         nameDialog_->reject();
     // every other window of the application ends with it
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget* window : windows) {
-        if (window != this && window->isVisible())
+    // closing one window may delete others (a window's own pop-ups), so each is checked anew
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        windows.append(window);
+    for (const QPointer<QWidget>& window : windows) {
+        if (window && window != this && window->isVisible())
             window->close();
     }
     emit exited();

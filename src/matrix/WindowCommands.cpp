@@ -1,0 +1,116 @@
+#include "matrix/WindowCommands.h"
+
+#include "link/RouterLink.h"
+#include "matrix/AuxWindows.h"
+#include "matrix/FormMainWindow.h"
+#include "names/RoutingFile.h"
+#include "names/ui/RoutingFileCommands.h"
+#include "panels/ui/CP_DEF.h"
+#include "panels/ui/PanelEditorHooks.h"
+#include "settings/WebSite.h"
+#include "settings/ui/FrmProperties.h"
+
+#include <QAction>
+#include <QToolBar>
+
+namespace rove {
+
+WindowCommands::WindowCommands(FormMainWindow& window, PanelState& panel,
+                               RoutingFilePrompts* prompts)
+    : window_(window), panel_(panel), aux_(std::make_unique<AuxWindows>()) {
+    if (!prompts) {
+        ownPrompts_ = std::make_unique<QtRoutingFilePrompts>();
+        prompts = ownPrompts_.get();
+    }
+    files_ =
+        std::make_unique<RoutingFileCommands>(window.link(), window.settings(), *prompts, &window);
+    window.link().onApplyLoadedRouting = [&state = window.link().state()] {
+        ApplyLoadedRouting(state);
+    };
+
+    connectAction("mnuOpenFile", &WindowCommands::openRoutingFile);
+    connectAction("OpenFile", &WindowCommands::openRoutingFile);
+    connectAction("mnuSaveFileAs", &WindowCommands::saveRoutingFileAs);
+    connectAction("SaveFileAs", &WindowCommands::saveRoutingFileAs);
+    connectAction("mnuProperties", &WindowCommands::showProperties);
+    connectAction("Properties", &WindowCommands::showProperties);
+    connectAction("CP_define", &WindowCommands::showPanelEditor);
+    // "LockPanel" has no action.
+
+    connect(&window, &FormMainWindow::helpRequested, this, &WindowCommands::showManual);
+    connect(&window, &FormMainWindow::webSiteRequested, this, &WindowCommands::showWebSite);
+    connect(&window, &FormMainWindow::panelEditorRefreshDue, this, [this] {
+        if (panelEditor_)
+            panelEditor_->do_writeCP();
+    });
+    // the application ends with the main window: the editor and the other windows go with it
+    connect(&window, &FormMainWindow::exited, this, [this] {
+        if (panelEditor_)
+            panelEditor_->close();
+        aux_.reset();
+    });
+}
+
+WindowCommands::~WindowCommands() {
+    // the editor works on the link's state: it goes before the state does
+    delete panelEditor_.data();
+}
+
+CP_DEF* WindowCommands::panelEditor() const {
+    return panelEditor_;
+}
+
+void WindowCommands::connectAction(const char* objectName, void (WindowCommands::*command)()) {
+    auto* action = window_.findChild<QAction*>(QLatin1String(objectName));
+    Q_ASSERT(action);
+    if (action)
+        connect(action, &QAction::triggered, this, command);
+}
+
+void WindowCommands::openRoutingFile() {
+    files_->OpenFile();
+}
+
+void WindowCommands::saveRoutingFileAs() {
+    files_->SaveFileAs();
+}
+
+void WindowCommands::showProperties() {
+    PropertiesHooks hooks;
+    // the window works out the layer-3 markers' visibility at every frame
+    hooks.setLayer3MarkersVisible = [](bool) {};
+    hooks.applyRouterMode = [this] { window_.ApplyRouterMode(); };
+    hooks.showHelp = [this] { showManual(); };
+    FrmProperties dialog(window_.link(), window_.settings(), std::move(hooks), &window_);
+    dialog.exec();
+}
+
+void WindowCommands::showPanelEditor() {
+    if (!panelEditor_) {
+        PanelEditorHooks hooks;
+        hooks.connectedShown = [this] { return window_.link().connectedShown(); };
+        hooks.setMainEnabled = [this](bool enabled) { window_.setEnabled(enabled); };
+        hooks.showHelp = [this] { showManual(); };
+        hooks.settings = &window_.settings();
+        hooks.mainWindow = &window_;
+        panelEditor_ = new CP_DEF(panel_, window_.link().state(), window_, hooks);
+    }
+    panelEditor_->show();
+    panelEditor_->raise();
+    panelEditor_->activateWindow();
+}
+
+void WindowCommands::showManual() {
+    if (aux_)
+        aux_->showManual();
+}
+
+void WindowCommands::showWebSite() {
+    if (!aux_)
+        return;
+    const auto* toolbar = window_.findChild<QToolBar*>(QStringLiteral("tbrToolBar"));
+    aux_->showWebSite(window_.frameGeometry(), toolbar ? toolbar->height() : 0,
+                      WebSiteAddress(window_.settings()));
+}
+
+} // namespace rove
