@@ -43,6 +43,7 @@ void FormMainWindow::createRoutingCommands() {
     // a click on a destination tile waits until it is clear that no double-click (the naming
     // dialog) follows; otherwise the offer would disable the window under the second click
     offerDelay_ = new QTimer(this);
+    offerDelay_->setObjectName(QStringLiteral("OfferDelay"));
     offerDelay_->setSingleShot(true);
     offerDelay_->setInterval(QApplication::doubleClickInterval());
     connect(offerDelay_, &QTimer::timeout, this, &FormMainWindow::offerClickedDestination);
