@@ -4,6 +4,8 @@
 #include "matrix/FormMainWindow.h"
 
 #include "link/RouterLink.h"
+#include "matrix/DestinationButtons.h"
+#include "matrix/FrmLink.h"
 #include "matrix/MatrixCanvas.h"
 #include "matrix/MatrixGeometry.h"
 #include "matrix/MatrixLine.h"
@@ -56,6 +58,8 @@ FormMainWindow::~FormMainWindow() {
     link_.setView(nullptr);
     if (nameDialog_)
         delete nameDialog_.data();
+    if (linkDialog_)
+        delete linkDialog_.data();
 }
 
 int FormMainWindow::toolbarHeight() const {
@@ -100,7 +104,13 @@ void FormMainWindow::LayoutMatrix() {
                                           Px(destination.width), Px(destination.height));
         lines_[r]->setLine(DestinationLine(i, hTb));
         lines_[r + 64]->setLine(SourceLine(i, hTb));
+        // the lock and undo buttons sit on their destination's tile
+        const QRect lock = PxRect(LockButtonRect(i, hTb));
+        lockButtons_[r]->setGeometry(lock);
+        lockRedButtons_[r]->setGeometry(lock);
+        undoButtons_[r]->setGeometry(PxRect(UndoButtonRect(i, hTb)));
     }
+    placeSourceMark();
     ApplyRouterMode();
     RefreshNameTooltips();
     link_.DecodeStatusFrame(QByteArray(290, char(128)));
@@ -156,9 +166,21 @@ void FormMainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void FormMainWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1) {
+    switch (event->key()) {
+    case Qt::Key_F1:
         emit helpRequested();
         return;
+    case Qt::Key_X: // with or without shift, control or alt
+        ToggleSelectionLines();
+        return;
+    case Qt::Key_P:
+        if (event->modifiers() & Qt::ControlModifier) {
+            emit propertiesRequested();
+            return;
+        }
+        break;
+    default:
+        break;
     }
     QMainWindow::keyPressEvent(event);
 }

@@ -19,13 +19,16 @@
 #include <array>
 
 class QAction;
+class QFrame;
 class QLabel;
 class QMenu;
 class QToolBar;
+class QTimer;
 class QToolButton;
 
 namespace rove {
 
+class FrmLink;
 class MatrixCanvas;
 class MatrixLine;
 class MatrixTile;
@@ -72,8 +75,10 @@ public:
     // H_tb: the toolbar's height in twips.
     int toolbarHeight() const;
 
-    // The chosen pair. A value above 63 means none. The pointer over a destination tile chooses
-    // that destination; the connected view shows the chosen destination's markers and lines.
+    // The chosen pair. A value above 63 means none. A click on a source tile chooses that source,
+    // which stays chosen (its tile framed) until another source tile is clicked; the pointer over
+    // a destination tile chooses that destination. The connected view shows the chosen
+    // destination's markers, lines, lock and undo buttons.
     int selectedSource() const { return selectedSource_; }
     int selectedDestination() const { return selectedDestination_; }
     void setSelectedSource(int source);
@@ -82,9 +87,20 @@ public:
     // window and its elements arrives here).
     void TrackPointer(double x, double y);
 
+    // The connection offer, run by a click on a destination tile (once it is clear that the
+    // click does not begin a double-click), on the window's background or over a marker: opens
+    // "Make Connection" for the chosen pair while the link is connected, both rows are chosen and
+    // the destination is not locked. The main window is disabled until the dialog closes.
+    void OfferConnection();
+    // The "Make Connection" dialog while it is open, otherwise null.
+    FrmLink* linkDialog() const;
+
     // True while the lines of the chosen pair are drawn plain (width 1, black).
     bool selectionLinesPlain() const { return selectionLinesPlain_; }
     void setSelectionLinesPlain(bool plain) { selectionLinesPlain_ = plain; }
+    // The "X" key: inverts SelectionLinesPlain and draws the chosen pair's lines red and 3 wide,
+    // or plain again.
+    void ToggleSelectionLines();
 
     // Where the markers of a destination stand (twips) and whether they are shown.
     const RowMarkers& rowMarkers(int destination) const;
@@ -100,8 +116,10 @@ signals:
     void backgroundClicked();
     void pointerMoved(QPointF windowTwips);
     void selectionChanged();
-    // F1 in the main window or the naming dialog.
+    // F1 in the main window, the naming dialog or "Make Connection".
     void helpRequested();
+    // Control and P: the properties dialog, as the menu entry "Properties...".
+    void propertiesRequested();
     // A click on the link label.
     void webSiteRequested();
     // The link's moment for the panel editor to refresh itself (do_writeCP).
@@ -134,6 +152,18 @@ private:
     void showChosenLines();
     void setConnectedCommandsEnabled(bool enabled);
     QLabel* markerAt(const QPoint& windowPixels) const;
+
+    // routing: the connection offer, its dialog, the lock and undo buttons, the chosen source
+    void createRoutingCommands();
+    void offerClickedDestination();
+    void linkDialogActivated();
+    void confirmConnection();
+    void linkDialogFinished();
+    void lockClicked(int row);
+    void lockRedClicked(int row);
+    void undoClicked(int row);
+    void showChosenButtons(int previous);
+    void placeSourceMark();
 
     // names
     void acceptName(int nameEditIndex, const QString& text);
@@ -191,7 +221,13 @@ private:
     bool refreshConnected_ = false; // the last refresh was one of the connected state
     QList<int> shownLines_;
     QPointer<SrcDestNameDialog> nameDialog_;
-    QString nameWriteWarning_; // shown once the naming dialog has closed
+    QPointer<FrmLink> linkDialog_;
+    int offeredSource_ = kLastRow + 1; // the pair that the open dialog names
+    int offeredDestination_ = kLastRow + 1;
+    QTimer* offerDelay_ = nullptr; // a click on a destination tile waits for a double-click
+    int clickedDestination_ = kLastRow + 1;
+    QFrame* sourceMark_ = nullptr; // the frame around the chosen source's tile
+    QString nameWriteWarning_;     // shown once the naming dialog has closed
     bool exited_ = false;
 };
 

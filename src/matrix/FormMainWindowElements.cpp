@@ -80,6 +80,7 @@ void FormMainWindow::createElements() {
     for (int i = 0; i < 64; ++i)
         createRowElements(i);
     createSingleElements();
+    createRoutingCommands();
 }
 
 void FormMainWindow::createRowElements(int row) {

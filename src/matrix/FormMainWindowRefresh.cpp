@@ -52,9 +52,11 @@ void FormMainWindow::refreshConnected(const StatusRefresh& refresh, const Crossp
     const MarkerReferences refs{toolbarHeight()};
     for (int d = 0; d < 64; ++d) {
         const auto i = static_cast<std::size_t>(d);
-        undoButtons_[i]->hide();
-        PlaceRowMarkers(rows_[i], d, refresh, state, refs, d == selectedDestination_);
-        if (!state.LockRequest[i]) { // while a toggle is requested the lock faces stay
+        const bool chosen = d == selectedDestination_;
+        if (!chosen) // the chosen destination's buttons are set after the loop
+            undoButtons_[i]->hide();
+        PlaceRowMarkers(rows_[i], d, refresh, state, refs, chosen);
+        if (!state.LockRequest[i] && !chosen) { // while a toggle is requested the faces stay
             lockButtons_[i]->hide();
             lockRedButtons_[i]->hide();
         }
@@ -72,6 +74,7 @@ void FormMainWindow::refreshConnected(const StatusRefresh& refresh, const Crossp
         destinationTiles_[i]->setRouting(routing);
     }
     showChosenLines();
+    showChosenButtons(-1);
 }
 
 void FormMainWindow::applyRowMarkers(int row) {
@@ -187,6 +190,7 @@ void FormMainWindow::setSelectedSource(int source) {
     if (source == selectedSource_)
         return;
     selectedSource_ = source;
+    placeSourceMark();
     emit selectionChanged();
 }
 
@@ -197,6 +201,7 @@ void FormMainWindow::setSelectedDestination(int destination) {
     selectedDestination_ = destination;
     if (refreshConnected_)
         offerChosenRow(previous);
+    showChosenButtons(previous);
     emit selectionChanged();
 }
 

@@ -1,0 +1,216 @@
+// Routing from the main window: the chosen source, the connection offer and "Make Connection",
+// the lock and undo buttons of the chosen destination, and the selection line toggle.
+
+#include "link/Requests.h"
+#include "link/RouterLink.h"
+#include "matrix/FormMainWindow.h"
+#include "matrix/FrmLink.h"
+#include "matrix/MatrixCanvas.h"
+#include "matrix/MatrixGeometry.h"
+#include "matrix/MatrixLine.h"
+#include "matrix/MatrixTile.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+
+namespace rove {
+
+namespace {
+
+bool IsRow(int n) {
+    return n >= 0 && n <= kLastRow;
+}
+
+TwipsRect ToTwips(const QRect& pixels) {
+    return {pixels.left() * kTwipsPerPixel, pixels.top() * kTwipsPerPixel,
+            pixels.width() * kTwipsPerPixel, pixels.height() * kTwipsPerPixel};
+}
+
+constexpr int kSourceMarkMargin = 2; // pixels around the chosen source's tile
+
+} // namespace
+
+void FormMainWindow::createRoutingCommands() {
+    sourceMark_ = new QFrame(canvas_);
+    sourceMark_->setObjectName(QStringLiteral("SelectedSourceMark"));
+    sourceMark_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    sourceMark_->setStyleSheet(QStringLiteral(
+        "QFrame { border: 3px solid rgb(230, 120, 20); border-radius: 3px; background: none; }"));
+
+    // a click on a destination tile waits until it is clear that no double-click (the naming
+    // dialog) follows; otherwise the offer would disable the window under the second click
+    offerDelay_ = new QTimer(this);
+    offerDelay_->setObjectName(QStringLiteral("OfferDelay"));
+    offerDelay_->setSingleShot(true);
+    offerDelay_->setInterval(QApplication::doubleClickInterval());
+    connect(offerDelay_, &QTimer::timeout, this, &FormMainWindow::offerClickedDestination);
+
+    connect(this, &FormMainWindow::sourceTileClicked, this, &FormMainWindow::setSelectedSource);
+    connect(this, &FormMainWindow::destinationTileClicked, this, [this](int row) {
+        setSelectedDestination(row);
+        clickedDestination_ = row;
+        offerDelay_->start();
+    });
+    connect(this, &FormMainWindow::backgroundClicked, this, &FormMainWindow::OfferConnection);
+    for (int i = 0; i < 64; ++i) {
+        const auto r = static_cast<std::size_t>(i);
+        connect(destinationTiles_[r], &MatrixTile::doubleClicked, offerDelay_, &QTimer::stop);
+        connect(lockButtons_[r], &QToolButton::clicked, this, [this, i] { lockClicked(i); });
+        connect(lockRedButtons_[r], &QToolButton::clicked, this, [this, i] { lockRedClicked(i); });
+        connect(undoButtons_[r], &QToolButton::clicked, this, [this, i] { undoClicked(i); });
+    }
+}
+
+void FormMainWindow::placeSourceMark() {
+    const int s = selectedSource_;
+    if (!IsRow(s)) {
+        sourceMark_->hide();
+        return;
+    }
+    const QRect tile = sourceTiles_[static_cast<std::size_t>(s)]->geometry();
+    sourceMark_->setGeometry(tile.adjusted(-kSourceMarkMargin, -kSourceMarkMargin,
+                                           kSourceMarkMargin, kSourceMarkMargin));
+    sourceMark_->show();
+    sourceMark_->raise();
+}
+
+void FormMainWindow::offerClickedDestination() {
+    if (linkDialog_ || !IsRow(clickedDestination_))
+        return;
+    // the pointer may have moved on since the click: the clicked tile is the one offered
+    setSelectedDestination(clickedDestination_);
+    OfferConnection();
+}
+
+FrmLink* FormMainWindow::linkDialog() const {
+    return linkDialog_.data();
+}
+
+void FormMainWindow::OfferConnection() {
+    const int s = selectedSource_;
+    const int d = selectedDestination_;
+    if (exited_ || !link_.connectedShown() || !IsRow(s) || !IsRow(d))
+        return;
+    if (state_.DestinationLocked[static_cast<std::size_t>(d)])
+        return;
+    if (linkDialog_) { // the main window is disabled while one is open; keep it in front
+        linkDialog_->raise();
+        linkDialog_->activateWindow();
+        return;
+    }
+    offerDelay_->stop();
+    offeredSource_ = s;
+    offeredDestination_ = d;
+    auto* dialog = new FrmLink(sourceName(s), destinationName(d), this);
+    linkDialog_ = dialog;
+    connect(dialog, &FrmLink::activated, this, &FormMainWindow::linkDialogActivated);
+    connect(dialog, &FrmLink::connectionConfirmed, this, &FormMainWindow::confirmConnection);
+    connect(dialog, &FrmLink::helpRequested, this, &FormMainWindow::helpRequested);
+    connect(dialog, &QDialog::finished, this, &FormMainWindow::linkDialogFinished);
+
+    // near the crossing of the pair's lines, with the frame the platform gives a window
+    const QSize frame = frameGeometry().size() - size();
+    TwipsRect outer;
+    outer.width = (dialog->width() + frame.width()) * kTwipsPerPixel;
+    outer.height = (dialog->height() + frame.height()) * kTwipsPerPixel;
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const TwipsRect area = screen ? ToTwips(screen->availableGeometry()) : ToTwips(frameGeometry());
+    const TwipsRect place = PlaceLinkDialog(lines_[static_cast<std::size_t>(64 + s)]->x1(),
+                                            lines_[static_cast<std::size_t>(d)]->y1(),
+                                            ToTwips(frameGeometry()), outer, area);
+    dialog->move(Px(place.left), Px(place.top));
+
+    setEnabled(false); // the window takes no input until the dialog closes
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void FormMainWindow::linkDialogActivated() {
+    if (!linkDialog_)
+        return;
+    // a destination locked while the dialog was open is not offered any longer
+    const int d = offeredDestination_;
+    if (IsRow(d) && state_.DestinationLocked[static_cast<std::size_t>(d)]) {
+        setEnabled(true);
+        linkDialog_->reject();
+        return;
+    }
+    setEnabled(false);
+}
+
+void FormMainWindow::confirmConnection() {
+    const int d = offeredDestination_;
+    // the lock may have come while the dialog stayed active: a request for a locked destination
+    // would stay pending and be carried out when the destination is unlocked
+    if (IsRow(d) && !state_.DestinationLocked[static_cast<std::size_t>(d)])
+        RequestConnection(state_, offeredSource_, d);
+    update();
+    setEnabled(true);
+}
+
+void FormMainWindow::linkDialogFinished() {
+    linkDialog_ = nullptr;
+    offeredSource_ = kLastRow + 1;
+    offeredDestination_ = kLastRow + 1;
+    setEnabled(true);
+}
+
+void FormMainWindow::lockClicked(int row) {
+    const auto i = static_cast<std::size_t>(row);
+    ToggleLockRequest(state_, row);
+    lockButtons_[i]->hide();
+    lockRedButtons_[i]->show();
+    lockRedButtons_[i]->raise();
+}
+
+void FormMainWindow::lockRedClicked(int row) {
+    const auto i = static_cast<std::size_t>(row);
+    ToggleLockRequest(state_, row);
+    lockButtons_[i]->show();
+    lockButtons_[i]->raise();
+    lockRedButtons_[i]->hide();
+}
+
+void FormMainWindow::undoClicked(int row) {
+    RequestUndo(state_, row); // a locked destination is not undone
+}
+
+void FormMainWindow::showChosenButtons(int previous) {
+    const int d = selectedDestination_;
+    if (IsRow(previous) && previous != d) {
+        const auto p = static_cast<std::size_t>(previous);
+        lockButtons_[p]->hide();
+        undoButtons_[p]->hide();
+        if (!state_.LockRequest[p]) // a requested toggle keeps its red face until answered
+            lockRedButtons_[p]->hide();
+    }
+    if (!refreshConnected_ || !IsRow(d))
+        return;
+    const auto i = static_cast<std::size_t>(d);
+    const bool requested = state_.LockRequest[i];
+    lockButtons_[i]->setVisible(!requested);
+    lockRedButtons_[i]->setVisible(requested);
+    undoButtons_[i]->setVisible(true);
+    for (QToolButton* button : {lockButtons_[i], lockRedButtons_[i], undoButtons_[i]})
+        button->raise();
+}
+
+void FormMainWindow::ToggleSelectionLines() {
+    selectionLinesPlain_ = !selectionLinesPlain_;
+    const int width = selectionLinesPlain_ ? 1 : 3;
+    const QColor colour = selectionLinesPlain_ ? QColor(Qt::black) : QColor(255, 0, 0);
+    for (int k : {IsRow(selectedSource_) ? 64 + selectedSource_ : -1,
+                  IsRow(selectedDestination_) ? selectedDestination_ : -1}) {
+        if (k < 0)
+            continue;
+        MatrixLine* line = lines_[static_cast<std::size_t>(k)];
+        line->setLineWidth(width);
+        line->setColour(colour);
+    }
+}
+
+} // namespace rove

@@ -1,0 +1,105 @@
+#include "matrix/FrmLink.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace rove {
+
+namespace {
+
+QRect Twips(int left, int top, int width, int height) {
+    return QRect(Px(left), Px(top), Px(width), Px(height));
+}
+
+// Brings a start position into [low, high - length]; a length that does not fit starts at low.
+int KeepWithin(int start, int length, int low, int high) {
+    return std::max(low, std::min(start, high - length));
+}
+
+} // namespace
+
+TwipsRect PlaceLinkDialog(int lineX1, int lineY1, const TwipsRect& mainWindow,
+                          const TwipsRect& dialog, const TwipsRect& screen) {
+    TwipsRect place = dialog;
+    place.left = lineX1 + mainWindow.left;
+    if (mainWindow.right() < place.right())
+        place.left = mainWindow.width + mainWindow.left - place.width;
+    place.top = lineY1 + mainWindow.top;
+    if (Bottom(mainWindow) < Bottom(place))
+        place.top = mainWindow.height + mainWindow.top - place.height;
+    // a main window partly off the screen does not take the dialog with it
+    place.left = KeepWithin(place.left, place.width, screen.left, screen.right());
+    place.top = KeepWithin(place.top, place.height, screen.top, Bottom(screen));
+    return place;
+}
+
+FrmLink::FrmLink(const QString& sourceName, const QString& destinationName, QWidget* mainWindow)
+    : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      mainWindow_(mainWindow) {
+    setObjectName(QStringLiteral("frmLink"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Make Connection"));
+    setFixedSize(Twips(0, 0, kLinkDialogWidth, kLinkDialogHeight).size());
+
+    QFont bold = font();
+    bold.setBold(true);
+    auto label = [&](const char* name, const QString& text, int top) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QLatin1String(name));
+        l->setFont(bold);
+        l->setAlignment(Qt::AlignCenter);
+        l->setWordWrap(true);
+        l->setGeometry(Twips(120, top, 2865, 480));
+        l->setToolTip(text); // a long name may not fit
+        return l;
+    };
+    labelSource_ = label("LabelSource", sourceName, 120);
+    labelDestination_ = label("LabelDestination", destinationName, 660);
+
+    command1_ = new QPushButton(QStringLiteral("OK"), this);
+    command1_->setObjectName(QStringLiteral("Command1"));
+    command1_->setGeometry(Twips(240, 1260, 1215, 375));
+    command1_->setDefault(true);
+    command2_ = new QPushButton(QStringLiteral("Cancel"), this);
+    command2_->setObjectName(QStringLiteral("Command2"));
+    command2_->setGeometry(Twips(1650, 1260, 1215, 375));
+    setTabOrder(command1_, command2_);
+
+    connect(command1_, &QPushButton::clicked, this, &FrmLink::accept);
+    connect(command2_, &QPushButton::clicked, this, &FrmLink::reject);
+}
+
+void FrmLink::accept() {
+    emit connectionConfirmed();
+    QDialog::accept();
+}
+
+bool FrmLink::event(QEvent* event) {
+    const bool handled = QDialog::event(event);
+    if (event->type() == QEvent::WindowActivate)
+        emit activated();
+    return handled;
+}
+
+void FrmLink::keyPressEvent(QKeyEvent* event) {
+    // the buttons hold the focus and pass F1 and Esc on to the dialog
+    if (event->key() == Qt::Key_F1) {
+        emit helpRequested();
+        return;
+    }
+    QDialog::keyPressEvent(event); // Enter: OK; Esc: Cancel
+}
+
+void FrmLink::showEvent(QShowEvent* event) {
+    if (mainWindow_ && windowHandle() && mainWindow_->windowHandle())
+        windowHandle()->setTransientParent(mainWindow_->windowHandle());
+    QDialog::showEvent(event);
+    command1_->setFocus();
+}
+
+} // namespace rove
