@@ -37,6 +37,7 @@ WindowCommands::WindowCommands(FormMainWindow& window, PanelState& panel,
     connectAction("CP_define", &WindowCommands::showPanelEditor);
     // "LockPanel" has no action.
 
+    connect(&window, &FormMainWindow::propertiesRequested, this, &WindowCommands::showProperties);
     connect(&window, &FormMainWindow::helpRequested, this, &WindowCommands::showManual);
     connect(&window, &FormMainWindow::webSiteRequested, this, &WindowCommands::showWebSite);
     connect(&window, &FormMainWindow::panelEditorRefreshDue, this, [this] {

@@ -115,6 +115,7 @@ void WindowCommandsTest::propertiesFromMenuAndToolbar_data() {
     QTest::addColumn<QString>("action");
     QTest::newRow("menu") << "mnuProperties";
     QTest::newRow("toolbar") << "Properties";
+    QTest::newRow("control and P") << "";
 }
 
 void WindowCommandsTest::propertiesFromMenuAndToolbar() {
@@ -127,7 +128,10 @@ void WindowCommandsTest::propertiesFromMenuAndToolbar() {
             dialog->reject();
         }
     });
-    f.trigger(action.toLatin1().constData());
+    if (action.isEmpty())
+        QTest::keyClick(f.window.get(), Qt::Key_P, Qt::ControlModifier);
+    else
+        f.trigger(action.toLatin1().constData());
     QCOMPARE(shown, QStringLiteral("frmProperties"));
 }
 
