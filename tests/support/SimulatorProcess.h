@@ -36,7 +36,7 @@ public:
     // Starts the simulator and reads the device path it prints first. False, with errorText(),
     // when the simulator is missing, does not start or prints no device path: it is built with
     // the tests, so any of these is a fault of the build.
-    bool start(const QStringList& arguments = {}) {
+    [[nodiscard]] bool start(const QStringList& arguments = {}) {
         const QString program = QStringLiteral(ROVE_SIM_PATH);
         if (!QFileInfo(program).isExecutable()) {
             error_ = QStringLiteral("the router simulator is missing: ") + program;
@@ -53,9 +53,11 @@ public:
         }
         device_ = nextLine();
         if (!device_.startsWith(QLatin1Char('/'))) {
-            error_ = QStringLiteral("the router simulator printed no device path but \"%1\" (%2)")
-                         .arg(device_,
-                              QString::fromLocal8Bit(process_.readAllStandardError()).trimmed());
+            error_ = QStringLiteral("the router simulator printed no device path but \"%1\"")
+                         .arg(device_);
+            const QString errors = QString::fromLocal8Bit(process_.readAllStandardError());
+            if (!errors.trimmed().isEmpty())
+                error_ += QStringLiteral(": ") + errors.trimmed();
             return false;
         }
         return true;
