@@ -3,26 +3,22 @@
 // layer; with only video enabled only video; lock, unlock and undo from the chosen tile; a
 // locked destination offers no connection.
 
-#include "link/QtLinkTimer.h"
-#include "link/QtSerialLine.h"
-#include "link/RouterLink.h"
 #include "matrix/FormMainWindow.h"
 #include "matrix/FrmLink.h"
 #include "matrix/MatrixTile.h"
 #include "matrix/MessageSink.h"
-#include "settings/SettingsStore.h"
 
-#include <QDeadlineTimer>
-#include <QFileInfo>
+#include "RealLink.h"
+#include "SimulatorProcess.h"
+
 #include <QLabel>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 using namespace rove;
+using namespace rove::test;
 
 namespace {
 
@@ -30,65 +26,6 @@ class RecordingSink final : public MessageSink {
 public:
     void warning(QWidget*, const QString& text) override { warnings.append(text); }
     QStringList warnings;
-};
-
-// The simulator on its pseudo-terminal; its commands are answered while the event loop runs on,
-// so that the application keeps answering the router meanwhile.
-class Simulator {
-public:
-    bool start() {
-        const QString program =
-            QCoreApplication::applicationDirPath() + QStringLiteral("/../sim/rove-vodev-sim");
-        if (!QFileInfo(program).isExecutable())
-            return false;
-        process_.start(program, QStringList{});
-        device = nextLine(5000);
-        return device.startsWith(QLatin1Char('/'));
-    }
-    QString command(const QString& text) {
-        process_.write(text.toUtf8() + '\n');
-        return nextLine(3000);
-    }
-    ~Simulator() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.write("quit\n");
-            if (!process_.waitForFinished(3000))
-                process_.kill();
-        }
-    }
-    QString device;
-
-private:
-    QString nextLine(int timeoutMs) {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired()) {
-            pending_ += process_.readAllStandardOutput();
-            const qsizetype end = pending_.indexOf('\n');
-            if (end >= 0) {
-                const QString line = QString::fromUtf8(pending_.left(end)).trimmed();
-                pending_.remove(0, end + 1);
-                return line;
-            }
-            QTest::qWait(5);
-        }
-        return {};
-    }
-    QProcess process_;
-    QByteArray pending_;
-};
-
-struct Application {
-    explicit Application(const QString& settingsPath) : settings(settingsPath) {}
-    CrosspointState state;
-    PanelState panel;
-    QtSerialLine line;
-    QtLinkTimer powerOn{kPowerOnIntervalMs};
-    QtLinkTimer system{kSystemIntervalMs};
-    QtLinkTimer packetReady{kPacketReadyIntervalMs};
-    QtLinkTimer loadDelay{kLoadDelayIntervalMs};
-    SettingsStore settings;
-    RouterLink link{state, panel, line, LinkTimers{powerOn, system, packetReady, loadDelay}};
-    RecordingSink messages;
 };
 
 template <typename T = QWidget> T* Find(const FormMainWindow& w, const QString& name) {
@@ -112,13 +49,12 @@ private slots:
 };
 
 void RoutingAgainstSimulatorTest::routeLockUnlockUndo() {
-    Simulator sim;
-    if (!sim.start())
-        QSKIP("the simulator is not built beside the tests");
-    QTemporaryDir folder;
-    Application app(folder.filePath(QStringLiteral("settings.ini")));
-    QVERIFY(app.settings.write(QStringLiteral("Ports"), QStringLiteral("Com1"), sim.device));
-    FormMainWindow w(app.link, app.settings, app.messages);
+    SimulatorProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    RealLink app(sim.device());
+    QVERIFY(app.settingsWritten);
+    RecordingSink messages;
+    FormMainWindow w(app.link, app.settings, messages);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTRY_VERIFY_WITH_TIMEOUT(Find<QLabel>(w, QStringLiteral("LabelPCEnable"))->isVisible(), 10000);
@@ -181,7 +117,7 @@ void RoutingAgainstSimulatorTest::routeLockUnlockUndo() {
                               QStringLiteral("ok dest 10 layer1 6 layer2 6 layer3 6 unlocked"),
                               5000);
     QTRY_COMPARE_WITH_TIMEOUT(tile10->routing().layer1Source, 5, 5000);
-    QVERIFY(app.messages.warnings.isEmpty());
+    QVERIFY(messages.warnings.isEmpty());
 
     w.ExitRoutine();
     QVERIFY(!app.line.isOpen());

@@ -2,45 +2,16 @@
 // simulator: settling, connecting, requests, lock and undo, a silent router, a closed port.
 
 #include "LinkFakes.h"
+#include "RealLink.h"
 #include "SimulatorProcess.h"
-#include "link/QtLinkTimer.h"
-#include "link/QtSerialLine.h"
-#include "settings/SettingsStore.h"
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace rove;
 using namespace rove::test;
 
 namespace {
-
-// The application's link, wired as the main window wires it, with a recording view.
-struct RealLink {
-    explicit RealLink(const QString& device) : settings(dir.filePath("settings.ini")) {
-        settings.write("Ports", "Com1", device);
-        settings.write("Properties", "CommPort", "1");
-    }
-    void load() {
-        powerOn.start();
-        system.start();
-        link.DecodeStatusFrame(QByteArray(290, char(128)));
-        link.setUpPort(&settings);
-    }
-
-    QTemporaryDir dir;
-    SettingsStore settings;
-    CrosspointState state;
-    PanelState panel;
-    QtSerialLine line;
-    QtLinkTimer powerOn{kPowerOnIntervalMs};
-    QtLinkTimer system{kSystemIntervalMs};
-    QtLinkTimer packetReady{kPacketReadyIntervalMs};
-    QtLinkTimer loadDelay{kLoadDelayIntervalMs};
-    RecordingView view;
-    RouterLink link{state, panel, line, LinkTimers{powerOn, system, packetReady, loadDelay}, &view};
-};
 
 void Request(CrosspointState& s, int d, int source) {
     const auto i = std::size_t(d);
@@ -59,20 +30,22 @@ private slots:
 
 void LinkEndToEndTest::followsAndCommandsTheRouter() {
     SimulatorProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     const QString device = sim.device();
     QVERIFY2(device.startsWith("/dev/"), qPrintable(device));
-    RealLink r(device);
+    RecordingView view;
+    RealLink r(device, &view);
     QElapsedTimer sinceLoad;
     sinceLoad.start();
     r.load();
     QVERIFY(r.line.isOpen());
-    QVERIFY(r.view.errors.isEmpty());
+    QVERIFY(view.errors.isEmpty());
 
     // settle period, then three unchanged frames
     QVERIFY(!r.link.connectedShown());
     QTRY_VERIFY_WITH_TIMEOUT(r.link.isConnected(), 5000);
     QVERIFY(sinceLoad.elapsed() >= kPowerOnIntervalMs);
-    QCOMPARE(r.view.connected, QList<bool>{true});
+    QCOMPARE(view.connected, QList<bool>{true});
 
     // a request reaches the router and is confirmed
     Request(r.state, 9, 5);
@@ -136,7 +109,8 @@ void LinkEndToEndTest::followsAndCommandsTheRouter() {
 void LinkEndToEndTest::changingRouterDelaysTheConnection() {
     // a router that reports non-zero crosspoints: the first decoded frame is a change, so a
     // second settle period follows before counting starts
-    SimulatorProcess sim({"--seed", "7"});
+    SimulatorProcess sim;
+    QVERIFY2(sim.start({"--seed", "7"}), qPrintable(sim.errorText()));
     RealLink r(sim.device());
     QElapsedTimer sinceLoad;
     sinceLoad.start();

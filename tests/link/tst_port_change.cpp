@@ -42,17 +42,8 @@ private:
     bool open_ = false;
 };
 
-struct PortFixture {
-    CrosspointState state;
-    PanelState panel;
-    DeviceLine line;
-    ManualTimer powerOn{kPowerOnIntervalMs};
-    ManualTimer system{kSystemIntervalMs};
-    ManualTimer packetReady{kPacketReadyIntervalMs};
-    ManualTimer loadDelay{kLoadDelayIntervalMs};
-    RecordingView view;
-    RouterLink link{state, panel, line, LinkTimers{powerOn, system, packetReady, loadDelay}, &view};
-
+// The link on port 2 ("/dev/ttyS1"), open or closed, with nothing recorded yet.
+struct PortFixture : LinkOnLine<DeviceLine> {
     explicit PortFixture(bool open) {
         link.setPortNumber(2, nullptr);
         if (open)

@@ -2,31 +2,21 @@
 // gives the exact bytes, and after changes on the router an open brings every unlocked
 // destination back to the saved crosspoints, leaving locked destinations and all locks alone.
 
-#include "link/QtLinkTimer.h"
-#include "link/QtSerialLine.h"
 #include "link/RouterLink.h"
 #include "names/RoutingFile.h"
-#include "settings/SettingsStore.h"
 
-#include <QCoreApplication>
+#include "RealLink.h"
+#include "SimulatorProcess.h"
+
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace rove;
+using namespace rove::test;
 
 namespace {
 
 constexpr int kWaitMs = 15000;
-
-// The simulator, found beside the tests' build folder or named by ROVE_VODEV_SIM.
-QString SimulatorPath() {
-    const QString named = qEnvironmentVariable("ROVE_VODEV_SIM");
-    if (!named.isEmpty())
-        return named;
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../sim/rove-vodev-sim");
-}
 
 // The router's state in routing file form, from the simulator's "status" answer
 // ("ok 1:5,5,9 2:1,1,1L ..."; sources 1..64, "L" locked).
@@ -47,71 +37,14 @@ QByteArray StatusAsFile(const QString& status) {
     return bytes + "\r\n";
 }
 
-class Simulator {
-public:
-    bool start(const QStringList& arguments) {
-        process_.start(SimulatorPath(), arguments);
-        if (!process_.waitForStarted(kWaitMs))
+// The router confirmed every request: nothing stays pending on any layer.
+bool NothingPending(const CrosspointState& state) {
+    for (std::size_t i = 0; i < kDestinations; ++i) {
+        if (state.VideoPending[i] || state.Audio1Pending[i] || state.Audio2Pending[i])
             return false;
-        device_ = readLine();
-        return device_.startsWith(QLatin1Char('/'));
     }
-    ~Simulator() {
-        if (process_.state() == QProcess::NotRunning)
-            return;
-        command(QStringLiteral("quit"));
-        if (!process_.waitForFinished(kWaitMs))
-            process_.kill();
-    }
-    const QString& device() const { return device_; }
-
-    // One stdin command and its one-line answer.
-    QString command(const QString& line) {
-        process_.write(line.toLatin1() + '\n');
-        return readLine();
-    }
-
-private:
-    QString readLine() {
-        // the link runs meanwhile: its receive events are events of this thread
-        if (!QTest::qWaitFor([this] { return process_.canReadLine(); }, kWaitMs))
-            return QStringLiteral("err no answer from the simulator");
-        return QString::fromLatin1(process_.readLine()).trimmed();
-    }
-
-    QProcess process_;
-    QString device_;
-};
-
-// The application's side: the link on the simulator's pseudo-terminal with real timers.
-struct Application {
-    QTemporaryDir dir;
-    SettingsStore settings{dir.filePath(QStringLiteral("settings.ini"))};
-    CrosspointState state;
-    PanelState panel;
-    QtSerialLine line;
-    QtLinkTimer powerOn{kPowerOnIntervalMs};
-    QtLinkTimer system{kSystemIntervalMs};
-    QtLinkTimer packetReady{kPacketReadyIntervalMs};
-    QtLinkTimer loadDelay{kLoadDelayIntervalMs};
-    RouterLink link{state, panel, line, LinkTimers{powerOn, system, packetReady, loadDelay}};
-
-    void load(const QString& device) {
-        link.onApplyLoadedRouting = [this] { ApplyLoadedRouting(state); };
-        settings.write(QStringLiteral("Ports"), QStringLiteral("Com1"), device);
-        powerOn.start();
-        system.start();
-        link.DecodeStatusFrame(QByteArray(290, char(128)));
-        link.setUpPort(&settings);
-    }
-    bool nothingPending() const {
-        for (std::size_t i = 0; i < kDestinations; ++i) {
-            if (state.VideoPending[i] || state.Audio1Pending[i] || state.Audio2Pending[i])
-                return false;
-        }
-        return true;
-    }
-};
+    return true;
+}
 
 // The routing file of the simulator's "--seed 5" router with destinations 3 and 10 locked, in
 // hex: eight records a line, then CR LF.
@@ -134,16 +67,15 @@ private slots:
 };
 
 void RoutingFileRouterTest::saveThenOpenRestoresTheRouter() {
-    if (!QFile::exists(SimulatorPath()))
-        QSKIP("the router simulator is not built");
-    Simulator sim;
+    SimulatorProcess sim;
     QVERIFY2(sim.start({QStringLiteral("--seed"), QStringLiteral("5")}),
-             "the simulator did not start");
+             qPrintable(sim.errorText()));
     QVERIFY(sim.command(QStringLiteral("lock 3")).startsWith(QStringLiteral("ok")));
     QVERIFY(sim.command(QStringLiteral("lock 10")).startsWith(QStringLiteral("ok")));
 
-    Application app;
-    app.load(sim.device());
+    RealLink app(sim.device());
+    app.link.onApplyLoadedRouting = [&app] { ApplyLoadedRouting(app.state); };
+    app.load();
     QTRY_VERIFY_WITH_TIMEOUT(app.link.isConnected(), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(app.state.DestinationLocked[2] && app.state.DestinationLocked[9],
                              kWaitMs);
@@ -190,7 +122,7 @@ void RoutingFileRouterTest::saveThenOpenRestoresTheRouter() {
     QTRY_COMPARE_WITH_TIMEOUT(StatusAsFile(sim.command(QStringLiteral("status"))), expected,
                               kWaitMs);
     // the router confirmed every request: nothing stays pending, layer 3 included
-    QTRY_VERIFY_WITH_TIMEOUT(app.nothingPending(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(NothingPending(app.state), kWaitMs);
 }
 
 QTEST_GUILESS_MAIN(RoutingFileRouterTest)

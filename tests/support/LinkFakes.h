@@ -95,11 +95,12 @@ public:
     int panelRefreshes = 0;
 };
 
-// A link with every surrounding part faked, in the state the main window's load leaves it.
-struct LinkFixture {
+// A link with every surrounding part faked, on a serial line of the test's choice; load() leaves
+// it in the state the main window's load does.
+template <typename Line> struct LinkOnLine {
     CrosspointState state;
     PanelState panel;
-    FakeSerialLine line;
+    Line line;
     ManualTimer powerOn{kPowerOnIntervalMs};
     ManualTimer system{kSystemIntervalMs};
     ManualTimer packetReady{kPacketReadyIntervalMs};
@@ -115,6 +116,8 @@ struct LinkFixture {
         link.setUpPort(nullptr);
     }
 };
+
+using LinkFixture = LinkOnLine<FakeSerialLine>;
 
 // A status frame as the router sends it: every character with bit 7 set.
 inline QByteArray StatusFrameOf(const RowBytes& video, const RowBytes& audio1,

@@ -1,19 +1,16 @@
 // The panel editor against the router simulator: a panel of type "64 x 32" at address 3, found,
 // read and written over the pseudo-terminal by the real link.
 
-#include "link/QtLinkTimer.h"
-#include "link/QtSerialLine.h"
 #include "link/RouterLink.h"
 #include "names/NameProvider.h"
 #include "panels/ui/CP_DEF.h"
 #include "panels/ui/WrapButton.h"
-#include "settings/SettingsStore.h"
 
+#include "RealLink.h"
 #include "SimulatorProcess.h"
 
 #include <QComboBox>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace rove;
@@ -98,32 +95,22 @@ private slots:
 void PanelEndToEndTest::findReadAndWriteAPanelOfTheSimulator() {
     // a panel whose map differs from the editor's default, and that takes a written map only
     // some frames after the write begins, so that the write is seen running
-    test::SimulatorProcess sim({QStringLiteral("--panel"), QStringLiteral("3:4"),
-                                QStringLiteral("--seed"), QStringLiteral("7"),
-                                QStringLiteral("--panel-write-delay"), QStringLiteral("12")});
+    test::SimulatorProcess sim;
+    QVERIFY2(sim.start({QStringLiteral("--panel"), QStringLiteral("3:4"), QStringLiteral("--seed"),
+                        QStringLiteral("7"), QStringLiteral("--panel-write-delay"),
+                        QStringLiteral("12")}),
+             qPrintable(sim.errorText()));
     QVERIFY(sim.device().startsWith(QLatin1Char('/')));
 
-    QTemporaryDir dir;
-    SettingsStore settings(dir.filePath(QStringLiteral("settings.ini")));
-    settings.write(QStringLiteral("Ports"), QStringLiteral("Com1"), sim.device());
-    settings.write(QStringLiteral("Properties"), QStringLiteral("CommPort"), QStringLiteral("1"));
-
-    CrosspointState state;
-    PanelState panel;
-    QtSerialLine line;
-    QtLinkTimer powerOn(kPowerOnIntervalMs);
-    QtLinkTimer system(kSystemIntervalMs);
-    QtLinkTimer packetReady(kPacketReadyIntervalMs);
-    QtLinkTimer loadDelay(kLoadDelayIntervalMs);
     EditorView view;
+    test::RealLink app(sim.device(), &view);
+    CrosspointState& state = app.state;
+    PanelState& panel = app.panel;
+    RouterLink& link = app.link;
     view.panel = &panel;
-    RouterLink link(state, panel, line, LinkTimers{powerOn, system, packetReady, loadDelay}, &view);
     // the main window's load: settle timer, the dummy frame, the port
-    powerOn.start();
-    system.start();
-    link.DecodeStatusFrame(QByteArray(290, char(128)));
-    link.setUpPort(&settings);
-    QVERIFY2(line.isOpen(), qPrintable(view.errors.join('\n')));
+    app.load();
+    QVERIFY2(app.line.isOpen(), qPrintable(view.errors.join('\n')));
     QTRY_VERIFY_WITH_TIMEOUT(link.connectedShown(), kLinkTimeoutMs);
 
     Names names;
