@@ -2,14 +2,10 @@
 // left running with a request now and then; at the end the simulator's statistics line shows
 // how many status frames were answered and the answer latency on the wire.
 
-#include "LinkFakes.h"
+#include "RealLink.h"
 #include "SimulatorProcess.h"
-#include "link/QtLinkTimer.h"
-#include "link/QtSerialLine.h"
-#include "settings/SettingsStore.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <cstdio>
 
 using namespace rove;
@@ -20,21 +16,15 @@ int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(1, QString(argv[1]).toInt()) : 20;
 
     SimulatorProcess sim;
+    if (!sim.start()) {
+        std::fprintf(stderr, "%s\n", qPrintable(sim.errorText()));
+        return 1;
+    }
     const QString device = sim.device();
-    QTemporaryDir dir;
-    SettingsStore settings(dir.filePath("settings.ini"));
-    settings.write("Ports", "Com1", device);
-
-    CrosspointState state;
-    PanelState panel;
-    QtSerialLine line;
-    QtLinkTimer powerOn{kPowerOnIntervalMs}, system{kSystemIntervalMs},
-        packetReady{kPacketReadyIntervalMs}, loadDelay{kLoadDelayIntervalMs};
-    RouterLink link{state, panel, line, LinkTimers{powerOn, system, packetReady, loadDelay}};
-    powerOn.start();
-    system.start();
-    link.DecodeStatusFrame(QByteArray(290, char(128)));
-    link.setUpPort(&settings);
+    RealLink real(device);
+    RouterLink& link = real.link;
+    CrosspointState& state = real.state;
+    real.load();
 
     QDeadlineTimer connectBy(5000);
     while (!link.isConnected() && !connectBy.hasExpired())
