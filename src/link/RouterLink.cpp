@@ -82,8 +82,8 @@ bool RouterLink::setPortNumber(int portNumber, const SettingsStore* settings) {
 
 void RouterLink::setUpPort(const SettingsStore* settings) {
     const QString stored = settings
-                               ? settings->read(QStringLiteral("Properties"),
-                                                QStringLiteral("CommPort"), QStringLiteral("1"))
+                               ? settings->read(QLatin1String(kCommPortSection),
+                                                QLatin1String(kCommPortKey), QStringLiteral("1"))
                                : QStringLiteral("1");
     bool isNumber = false;
     const int number = stored.trimmed().toInt(&isNumber);

@@ -28,6 +28,9 @@ inline constexpr int kPowerOnIntervalMs = 1000;
 inline constexpr int kSystemIntervalMs = 500;
 inline constexpr int kPacketReadyIntervalMs = 10;
 inline constexpr int kLoadDelayIntervalMs = 500;
+// The port setting: section "Properties", key "CommPort", the number as digits alone ("3").
+inline constexpr const char* kCommPortSection = "Properties";
+inline constexpr const char* kCommPortKey = "CommPort";
 inline constexpr int kFirstPortNumber = 1;
 inline constexpr int kLastPortNumber = 16;
 

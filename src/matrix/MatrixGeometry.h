@@ -3,7 +3,7 @@
 // lines, the window size and the places of the single elements. Widgets are placed at
 // Px(twips); Qt scales logical pixels for high-density screens.
 
-#include "panels/ui/PanelGeometry.h"
+#include "matrix/Twips.h"
 
 namespace rove {
 

@@ -4,18 +4,13 @@
 
 namespace rove {
 
-namespace {
-const QLatin1String kModeSection("properties");
-const QLatin1String kModeKey("Router Mode");
-const QLatin1String kAvRs422("AV_and_RS422");
-} // namespace
-
 bool IsAvRs422Mode(const QString& storedMode) {
-    return storedMode == kAvRs422;
+    return storedMode == QLatin1String(kRouterModeAvRs422);
 }
 
 bool ReadAvRs422Mode(const SettingsStore& settings) {
-    return IsAvRs422Mode(settings.read(kModeSection, kModeKey));
+    return IsAvRs422Mode(
+        settings.read(QLatin1String(kRouterModeSection), QLatin1String(kRouterModeKey)));
 }
 
 QString MainWindowCaption(bool avRs422, int sourceCount, int destinationCount) {

@@ -9,6 +9,12 @@ namespace rove {
 
 class SettingsStore;
 
+// The router mode setting and its two values.
+inline constexpr const char* kRouterModeSection = "properties";
+inline constexpr const char* kRouterModeKey = "Router Mode";
+inline constexpr const char* kRouterModeStandard = "Standard";
+inline constexpr const char* kRouterModeAvRs422 = "AV_and_RS422";
+
 // The mode is the setting "Router Mode" of section "properties". It is "AV_and_RS422" exactly when
 // the stored text equals it (case-sensitive); anything else, a missing value included, is the
 // standard mode.

@@ -3,30 +3,9 @@
 // slot buttons sit on a 700-twip pitch (650 wide and high, 50 apart), blocks as the panel type
 // arranges them; the window is sized from the rightmost and the lowest button.
 
-#include <QRect>
+#include "matrix/Twips.h"
 
 namespace rove {
-
-struct TwipsRect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-
-    int right() const { return left + width; }
-    bool operator==(const TwipsRect&) const = default;
-};
-
-inline constexpr int kTwipsPerPixel = 15;
-
-// Pixels of a length in twips, rounded to the nearest pixel.
-inline int Px(int twips) {
-    return (twips * 2 + (twips >= 0 ? kTwipsPerPixel : -kTwipsPerPixel)) / (2 * kTwipsPerPixel);
-}
-
-inline QRect PxRect(const TwipsRect& r) {
-    return QRect(Px(r.left), Px(r.top), Px(r.width), Px(r.height));
-}
 
 inline constexpr int kSlotButtonSize = 650;
 inline constexpr int kSlotPitch = 700;

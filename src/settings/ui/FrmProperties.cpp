@@ -1,6 +1,7 @@
 #include "settings/ui/FrmProperties.h"
 
 #include "link/RouterLink.h"
+#include "settings/RouterMode.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/WarningBox.h"
 
@@ -122,8 +123,7 @@ void FrmProperties::LoadPropertySettings() {
     cboPort_->setCurrentIndex(link_.portNumber() - 1);
 
     // the mode the application runs in, by the same test as start-up; the operator may change it
-    const bool avRs422 =
-        settings_.read(S(kRouterModeSection), S(kRouterModeKey)) == S(kRouterModeAvRs422);
+    const bool avRs422 = ReadAvRs422Mode(settings_);
     option1_->setChecked(!avRs422);
     option2_->setChecked(avRs422);
     option1_->setEnabled(true);

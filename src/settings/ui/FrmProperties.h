@@ -19,16 +19,6 @@ namespace rove {
 class RouterLink;
 class SettingsStore;
 
-// The router mode setting: section "properties", key "Router Mode". The application runs in the
-// AV_and_RS422 mode exactly when the stored value equals "AV_and_RS422".
-inline constexpr const char* kRouterModeSection = "properties";
-inline constexpr const char* kRouterModeKey = "Router Mode";
-inline constexpr const char* kRouterModeStandard = "Standard";
-inline constexpr const char* kRouterModeAvRs422 = "AV_and_RS422";
-// The port setting: section "Properties", key "CommPort", the number as digits alone ("3").
-inline constexpr const char* kCommPortSection = "Properties";
-inline constexpr const char* kCommPortKey = "CommPort";
-
 // What the dialog asks of the main window. Every hook may be left empty.
 struct PropertiesHooks {
     // OK, after the settings are stored: the layer-3 connection markers (ImageAudio2) are to be
