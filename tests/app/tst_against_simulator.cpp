@@ -2,6 +2,7 @@
 // settings file) against the router simulator on a pseudo-terminal: the window connects, shows
 // the router's crosspoints, follows a change on the router, and every frame is answered.
 
+#include "RecordingSink.h"
 #include "matrix/FormMainWindow.h"
 #include "matrix/MatrixTile.h"
 #include "matrix/MessageSink.h"
@@ -16,16 +17,6 @@
 
 using namespace rove;
 using namespace rove::test;
-
-namespace {
-
-class RecordingSink final : public MessageSink {
-public:
-    void warning(QWidget*, const QString& text) override { warnings.append(text); }
-    QStringList warnings;
-};
-
-} // namespace
 
 class AgainstSimulatorTest : public QObject {
     Q_OBJECT

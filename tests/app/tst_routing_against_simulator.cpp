@@ -3,6 +3,7 @@
 // layer; with only video enabled only video; lock, unlock and undo from the chosen tile; a
 // locked destination offers no connection.
 
+#include "RecordingSink.h"
 #include "matrix/FormMainWindow.h"
 #include "matrix/FrmLink.h"
 #include "matrix/MatrixTile.h"
@@ -21,12 +22,6 @@ using namespace rove;
 using namespace rove::test;
 
 namespace {
-
-class RecordingSink final : public MessageSink {
-public:
-    void warning(QWidget*, const QString& text) override { warnings.append(text); }
-    QStringList warnings;
-};
 
 template <typename T = QWidget> T* Find(const FormMainWindow& w, const QString& name) {
     return w.findChild<T*>(name);

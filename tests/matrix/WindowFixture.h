@@ -3,6 +3,7 @@
 // in a temporary folder; message boxes are recorded instead of shown.
 
 #include "LinkFakes.h"
+#include "RecordingSink.h"
 #include "matrix/FormMainWindow.h"
 #include "matrix/MessageSink.h"
 #include "settings/SettingsStore.h"
@@ -12,12 +13,6 @@
 #include <memory>
 
 namespace rove::test {
-
-class RecordingSink final : public MessageSink {
-public:
-    void warning(QWidget*, const QString& text) override { warnings.append(text); }
-    QStringList warnings;
-};
 
 struct WindowFixture {
     QTemporaryDir folder;

@@ -1,6 +1,7 @@
 // The user manual window and the web page window: once each, their places and sizes, the
 // manual loaded once, the web view navigated on every show, F1 in the web page window.
 
+#include "TestFiles.h"
 #include "matrix/AuxWindows.h"
 #include "matrix/HelpForm.h"
 #include "matrix/WebForm.h"
@@ -25,6 +26,7 @@
 #include <unistd.h>
 
 using namespace rove;
+using namespace rove::test;
 
 namespace {
 
@@ -57,20 +59,6 @@ QUrl WritePage(const QTemporaryDir& dir, const QString& name, const QString& tit
                    .toUtf8());
     return QUrl::fromLocalFile(file.fileName());
 }
-
-// The working directory, where the manual is looked for first, for the rest of a test.
-class WorkingDirectory {
-public:
-    explicit WorkingDirectory(const QString& path) : old_(QDir::currentPath()) {
-        QDir::setCurrent(path);
-    }
-    ~WorkingDirectory() { QDir::setCurrent(old_); }
-    WorkingDirectory(const WorkingDirectory&) = delete;
-    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
-
-private:
-    QString old_;
-};
 
 // A stand-in for the main window: only its outer geometry counts.
 struct MainWindow {

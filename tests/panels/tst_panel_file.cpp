@@ -1,6 +1,7 @@
 // Control panel files: the 98-byte format, refused files, reading and writing on disk, the
 // extension and the remembered folder.
 
+#include "TestFiles.h"
 #include "panels/PanelFile.h"
 #include "settings/SettingsStore.h"
 
@@ -10,6 +11,7 @@
 #include <QTest>
 
 using namespace rove;
+using namespace rove::test;
 
 namespace {
 
@@ -17,18 +19,6 @@ PanelMap DefaultMap() {
     PanelMap map{};
     ResetDefaultMap(map);
     return map;
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 } // namespace

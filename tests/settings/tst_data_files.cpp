@@ -1,6 +1,7 @@
 // Data files named without a folder: the working directory first, then the installed data
 // folder, then beside the executable.
 
+#include "TestFiles.h"
 #include "settings/DataFiles.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QTest>
 
 using namespace rove;
+using namespace rove::test;
 
 namespace {
 
@@ -18,20 +20,6 @@ void Touch(const QString& path) {
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
     file.write("x");
 }
-
-// Runs the rest of a test with the working directory at a folder, and goes back after it.
-class WorkingDirectory {
-public:
-    explicit WorkingDirectory(const QString& path) : old_(QDir::currentPath()) {
-        QDir::setCurrent(path);
-    }
-    ~WorkingDirectory() { QDir::setCurrent(old_); }
-    WorkingDirectory(const WorkingDirectory&) = delete;
-    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
-
-private:
-    QString old_;
-};
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // " not found!" loop, refused files, the extension and the remembered folder.
 
 #include "PanelEditorFixture.h"
+#include "TestFiles.h"
 
 #include "panels/PanelFile.h"
 #include "settings/SettingsStore.h"
@@ -14,18 +15,6 @@ using namespace rove;
 using namespace rove::test;
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
 
 // The default map's file, byte by byte.
 QByteArray GoldenDefault() {
