@@ -44,12 +44,8 @@ WindowCommands::WindowCommands(FormMainWindow& window, PanelState& panel,
         if (panelEditor_)
             panelEditor_->do_writeCP();
     });
-    // the application ends with the main window: the editor and the other windows go with it
-    connect(&window, &FormMainWindow::exited, this, [this] {
-        if (panelEditor_)
-            panelEditor_->close();
-        aux_.reset();
-    });
+    // the exit routine has closed every other window; the manual and web windows go for good
+    connect(&window, &FormMainWindow::exited, this, [this] { aux_.reset(); });
 }
 
 WindowCommands::~WindowCommands() {
