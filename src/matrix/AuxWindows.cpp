@@ -1,7 +1,7 @@
 #include "matrix/AuxWindows.h"
 
-#include "matrix/HelpForm.h"
-#include "matrix/WebForm.h"
+#include "matrix/ManualWindow.h"
+#include "matrix/WebWindow.h"
 #include "settings/DataFiles.h"
 
 namespace rove {
@@ -14,24 +14,24 @@ AuxWindows::~AuxWindows() {
     delete help_.data();
 }
 
-HelpForm* AuxWindows::helpForm() const {
+ManualWindow* AuxWindows::manualWindow() const {
     return help_;
 }
 
-FrmWEB* AuxWindows::webForm() const {
+WebWindow* AuxWindows::webWindow() const {
     return web_;
 }
 
 void AuxWindows::showManual() {
     if (!help_)
-        help_ = new HelpForm(FindDataFile(QString::fromLatin1(kManualFileName)));
+        help_ = new ManualWindow(FindDataFile(QString::fromLatin1(kManualFileName)));
     help_->present();
 }
 
 void AuxWindows::showWebSite(const QRect& mainFrameGeometry, int toolbarHeightPx,
                              const QString& address) {
     if (!web_)
-        web_ = new FrmWEB(mainFrameGeometry, toolbarHeightPx, [this] { showManual(); });
+        web_ = new WebWindow(mainFrameGeometry, toolbarHeightPx, [this] { showManual(); });
     web_->showSite(mainFrameGeometry.size(), address);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The main window's two auxiliary windows, each shown beside it and existing at most once:
-// the user manual window (HelpForm) and the web page window (frmWEB). A window the operator
+// the user manual window (ManualWindow) and the web page window (WebWindow). A window the operator
 // closed is created afresh by the next request to show it.
 
 #include <QObject>
@@ -10,8 +10,8 @@
 
 namespace rove {
 
-class FrmWEB;
-class HelpForm;
+class WebWindow;
+class ManualWindow;
 
 class AuxWindows : public QObject {
     Q_OBJECT
@@ -27,12 +27,12 @@ public:
     void showWebSite(const QRect& mainFrameGeometry, int toolbarHeightPx, const QString& address);
 
     // The windows while they exist, otherwise null.
-    HelpForm* helpForm() const;
-    FrmWEB* webForm() const;
+    ManualWindow* manualWindow() const;
+    WebWindow* webWindow() const;
 
 private:
-    QPointer<HelpForm> help_;
-    QPointer<FrmWEB> web_;
+    QPointer<ManualWindow> help_;
+    QPointer<WebWindow> web_;
 };
 
 } // namespace rove

@@ -4,15 +4,15 @@
 #include "matrix/FormMainWindow.h"
 
 #include "link/RouterLink.h"
+#include "matrix/ConnectionDialog.h"
 #include "matrix/DestinationButtons.h"
-#include "matrix/FrmLink.h"
 #include "matrix/MatrixCanvas.h"
 #include "matrix/MatrixGeometry.h"
 #include "matrix/MatrixLine.h"
 #include "matrix/MatrixTile.h"
 #include "matrix/Pictures.h"
 #include "names/Names.h"
-#include "names/ui/SrcDestNameDialog.h"
+#include "names/ui/NameDialog.h"
 #include "settings/RouterMode.h"
 
 #include <QApplication>

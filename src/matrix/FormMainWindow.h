@@ -28,14 +28,14 @@ class QToolButton;
 
 namespace rove {
 
-class FrmLink;
+class ConnectionDialog;
 class MatrixCanvas;
 class MatrixLine;
 class MatrixTile;
 class MessageSink;
 class RouterLink;
 class SettingsStore;
-class SrcDestNameDialog;
+class NameDialog;
 
 class FormMainWindow final : public QMainWindow, public LinkView, public NameProvider {
     Q_OBJECT
@@ -57,7 +57,7 @@ public:
     void RefreshNameTooltips();
     // Opens the naming dialog: 0..63 a source row, 64..127 destination row index - 64.
     void OpenNameDialog(int nameEditIndex);
-    SrcDestNameDialog* nameDialog() const;
+    NameDialog* nameDialog() const;
     // Closes the port, then the windows; emits exited() for the application to end.
     void ExitRoutine();
 
@@ -93,7 +93,7 @@ public:
     // the destination is not locked. The main window is disabled until the dialog closes.
     void OfferConnection();
     // The "Make Connection" dialog while it is open, otherwise null.
-    FrmLink* linkDialog() const;
+    ConnectionDialog* linkDialog() const;
 
     // True while the lines of the chosen pair are drawn plain (width 1, black).
     bool selectionLinesPlain() const { return selectionLinesPlain_; }
@@ -220,8 +220,8 @@ private:
     bool selectionLinesPlain_ = true;
     bool refreshConnected_ = false; // the last refresh was one of the connected state
     QList<int> shownLines_;
-    QPointer<SrcDestNameDialog> nameDialog_;
-    QPointer<FrmLink> linkDialog_;
+    QPointer<NameDialog> nameDialog_;
+    QPointer<ConnectionDialog> linkDialog_;
     int offeredSource_ = kLastRow + 1; // the pair that the open dialog names
     int offeredDestination_ = kLastRow + 1;
     QTimer* offerDelay_ = nullptr; // a click on a destination tile waits for a double-click

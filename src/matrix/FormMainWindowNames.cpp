@@ -5,7 +5,7 @@
 #include "matrix/MatrixTile.h"
 #include "matrix/MessageSink.h"
 #include "names/Names.h"
-#include "names/ui/SrcDestNameDialog.h"
+#include "names/ui/NameDialog.h"
 #include "settings/SettingsStore.h"
 
 #include <QToolButton>
@@ -38,7 +38,7 @@ void FormMainWindow::RefreshNameTooltips() {
     ++labelVersion_; // the marker tooltips take the new names at the next frame
 }
 
-SrcDestNameDialog* FormMainWindow::nameDialog() const {
+NameDialog* FormMainWindow::nameDialog() const {
     return nameDialog_.data();
 }
 
@@ -53,10 +53,10 @@ void FormMainWindow::OpenNameDialog(int nameEditIndex) {
     const QString current = nameEditIndex >= kDestinationNameIndex
                                 ? destinationName(nameEditIndex - kDestinationNameIndex)
                                 : sourceName(nameEditIndex);
-    auto* dialog = new SrcDestNameDialog(nameEditIndex, current, this);
+    auto* dialog = new NameDialog(nameEditIndex, current, this);
     nameDialog_ = dialog;
-    connect(dialog, &SrcDestNameDialog::nameAccepted, this, &FormMainWindow::acceptName);
-    connect(dialog, &SrcDestNameDialog::helpRequested, this, &FormMainWindow::helpRequested);
+    connect(dialog, &NameDialog::nameAccepted, this, &FormMainWindow::acceptName);
+    connect(dialog, &NameDialog::helpRequested, this, &FormMainWindow::helpRequested);
     connect(dialog, &QDialog::finished, this, &FormMainWindow::nameDialogFinished);
     setEnabled(false); // the main window takes no input until the dialog closes
     dialog->show();

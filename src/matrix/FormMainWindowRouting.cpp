@@ -3,8 +3,8 @@
 
 #include "link/Requests.h"
 #include "link/RouterLink.h"
+#include "matrix/ConnectionDialog.h"
 #include "matrix/FormMainWindow.h"
-#include "matrix/FrmLink.h"
 #include "matrix/MatrixCanvas.h"
 #include "matrix/MatrixGeometry.h"
 #include "matrix/MatrixLine.h"
@@ -85,7 +85,7 @@ void FormMainWindow::offerClickedDestination() {
     OfferConnection();
 }
 
-FrmLink* FormMainWindow::linkDialog() const {
+ConnectionDialog* FormMainWindow::linkDialog() const {
     return linkDialog_.data();
 }
 
@@ -104,11 +104,12 @@ void FormMainWindow::OfferConnection() {
     offerDelay_->stop();
     offeredSource_ = s;
     offeredDestination_ = d;
-    auto* dialog = new FrmLink(sourceName(s), destinationName(d), this);
+    auto* dialog = new ConnectionDialog(sourceName(s), destinationName(d), this);
     linkDialog_ = dialog;
-    connect(dialog, &FrmLink::activated, this, &FormMainWindow::linkDialogActivated);
-    connect(dialog, &FrmLink::connectionConfirmed, this, &FormMainWindow::confirmConnection);
-    connect(dialog, &FrmLink::helpRequested, this, &FormMainWindow::helpRequested);
+    connect(dialog, &ConnectionDialog::activated, this, &FormMainWindow::linkDialogActivated);
+    connect(dialog, &ConnectionDialog::connectionConfirmed, this,
+            &FormMainWindow::confirmConnection);
+    connect(dialog, &ConnectionDialog::helpRequested, this, &FormMainWindow::helpRequested);
     connect(dialog, &QDialog::finished, this, &FormMainWindow::linkDialogFinished);
 
     // near the crossing of the pair's lines, with the frame the platform gives a window

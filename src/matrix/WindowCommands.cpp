@@ -5,10 +5,10 @@
 #include "matrix/FormMainWindow.h"
 #include "names/RoutingFile.h"
 #include "names/ui/RoutingFileCommands.h"
-#include "panels/ui/CP_DEF.h"
 #include "panels/ui/PanelEditorHooks.h"
+#include "panels/ui/PanelEditorWindow.h"
 #include "settings/WebSite.h"
-#include "settings/ui/FrmProperties.h"
+#include "settings/ui/PropertiesDialog.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -53,7 +53,7 @@ WindowCommands::~WindowCommands() {
     delete panelEditor_.data();
 }
 
-CP_DEF* WindowCommands::panelEditor() const {
+PanelEditorWindow* WindowCommands::panelEditor() const {
     return panelEditor_;
 }
 
@@ -78,7 +78,7 @@ void WindowCommands::showProperties() {
     hooks.setLayer3MarkersVisible = [](bool) {};
     hooks.applyRouterMode = [this] { window_.ApplyRouterMode(); };
     hooks.showHelp = [this] { showManual(); };
-    FrmProperties dialog(window_.link(), window_.settings(), std::move(hooks), &window_);
+    PropertiesDialog dialog(window_.link(), window_.settings(), std::move(hooks), &window_);
     dialog.exec();
 }
 
@@ -90,7 +90,7 @@ void WindowCommands::showPanelEditor() {
         hooks.showHelp = [this] { showManual(); };
         hooks.settings = &window_.settings();
         hooks.mainWindow = &window_;
-        panelEditor_ = new CP_DEF(panel_, window_.link().state(), window_, hooks);
+        panelEditor_ = new PanelEditorWindow(panel_, window_.link().state(), window_, hooks);
     }
     panelEditor_->show();
     panelEditor_->raise();

@@ -14,7 +14,7 @@
 namespace rove {
 
 class AuxWindows;
-class CP_DEF;
+class PanelEditorWindow;
 class FormMainWindow;
 class RoutingFileCommands;
 struct PanelState;
@@ -36,7 +36,7 @@ public:
     void showWebSite();
 
     AuxWindows& auxWindows() { return *aux_; }
-    CP_DEF* panelEditor() const;
+    PanelEditorWindow* panelEditor() const;
 
 private:
     void connectAction(const char* objectName, void (WindowCommands::*command)());
@@ -46,7 +46,7 @@ private:
     std::unique_ptr<QtRoutingFilePrompts> ownPrompts_;
     std::unique_ptr<RoutingFileCommands> files_;
     std::unique_ptr<AuxWindows> aux_;
-    QPointer<CP_DEF> panelEditor_;
+    QPointer<PanelEditorWindow> panelEditor_;
 };
 
 } // namespace rove

@@ -4,8 +4,8 @@
 // locked destination offers no connection.
 
 #include "RecordingSink.h"
+#include "matrix/ConnectionDialog.h"
 #include "matrix/FormMainWindow.h"
-#include "matrix/FrmLink.h"
 #include "matrix/MatrixTile.h"
 #include "matrix/MessageSink.h"
 

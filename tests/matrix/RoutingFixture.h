@@ -3,7 +3,7 @@
 // to reach the "Make Connection" dialog.
 
 #include "WindowFixture.h"
-#include "matrix/FrmLink.h"
+#include "matrix/ConnectionDialog.h"
 #include "matrix/MatrixTile.h"
 
 #include <QPushButton>

@@ -3,8 +3,8 @@
 
 #include "TestFiles.h"
 #include "matrix/AuxWindows.h"
-#include "matrix/HelpForm.h"
-#include "matrix/WebForm.h"
+#include "matrix/ManualWindow.h"
+#include "matrix/WebWindow.h"
 #include "settings/DataFiles.h"
 
 #include <QApplication>
@@ -96,7 +96,7 @@ void AuxWindowsTest::manualOpensOnceOnItsFirstPage() {
     AuxWindows aux;
 
     aux.showManual();
-    HelpForm* help = aux.helpForm();
+    ManualWindow* help = aux.manualWindow();
     QVERIFY(help);
     QCOMPARE(help->objectName(), QStringLiteral("HelpForm"));
     QCOMPARE(help->windowTitle(), QStringLiteral("HELP"));
@@ -117,7 +117,7 @@ void AuxWindowsTest::manualOpensOnceOnItsFirstPage() {
     view->pageNavigator()->jump(1, {});
     QTest::keyClick(help, Qt::Key_F1);
     aux.showManual();
-    QCOMPARE(aux.helpForm(), help);
+    QCOMPARE(aux.manualWindow(), help);
     QCOMPARE(WindowsNamed(QStringLiteral("HelpForm")).size(), 1);
     QCOMPARE(reloads.count(), 0);
     QCOMPARE(view->pageNavigator()->currentPage(), 1);
@@ -131,7 +131,7 @@ void AuxWindowsTest::manualIsCentredWhenCreatedAndKeepsItsPlaceAfterwards() {
     const QPoint screenCentre = QGuiApplication::primaryScreen()->geometry().center();
 
     aux.showManual();
-    QPointer<HelpForm> help = aux.helpForm();
+    QPointer<ManualWindow> help = aux.manualWindow();
     QVERIFY((help->frameGeometry().center() - screenCentre).manhattanLength() <= 2);
     help->move(help->pos() + QPoint(40, 30));
     const QPoint moved = help->pos();
@@ -141,11 +141,11 @@ void AuxWindowsTest::manualIsCentredWhenCreatedAndKeepsItsPlaceAfterwards() {
     // closed by the operator: the next F1 makes a new window, centred again
     help->close();
     QTRY_VERIFY(!help);
-    QVERIFY(!aux.helpForm());
+    QVERIFY(!aux.manualWindow());
     aux.showManual();
-    QVERIFY(aux.helpForm());
-    QVERIFY((aux.helpForm()->frameGeometry().center() - screenCentre).manhattanLength() <= 2);
-    QTRY_COMPARE(aux.helpForm()->document()->status(), QPdfDocument::Status::Ready);
+    QVERIFY(aux.manualWindow());
+    QVERIFY((aux.manualWindow()->frameGeometry().center() - screenCentre).manhattanLength() <= 2);
+    QTRY_COMPARE(aux.manualWindow()->document()->status(), QPdfDocument::Status::Ready);
     QCOMPARE(WindowsNamed(QStringLiteral("HelpForm")).size(), 1);
 }
 
@@ -156,9 +156,9 @@ void AuxWindowsTest::missingManualIsSaidInTheWindow() {
         QSKIP("a manual is installed in the data folder");
     AuxWindows aux;
     aux.showManual();
-    QVERIFY(aux.helpForm()->isVisible());
-    QVERIFY(aux.helpForm()->document()->status() != QPdfDocument::Status::Ready);
-    auto* problem = aux.helpForm()->findChild<QLabel*>(QStringLiteral("ManualProblem"));
+    QVERIFY(aux.manualWindow()->isVisible());
+    QVERIFY(aux.manualWindow()->document()->status() != QPdfDocument::Status::Ready);
+    auto* problem = aux.manualWindow()->findChild<QLabel*>(QStringLiteral("ManualProblem"));
     QVERIFY(problem->isVisible());
     QVERIFY(problem->text().contains(QString::fromLatin1(kManualFileName)));
 }
@@ -184,7 +184,7 @@ void AuxWindowsTest::webWindowTakesTheMainWindowsSizeBesideIt() {
     AuxWindows aux;
 
     aux.showWebSite(mainFrame, toolbar, addressIsAPath ? page.toLocalFile() : page.toString());
-    FrmWEB* web = aux.webForm();
+    WebWindow* web = aux.webWindow();
     QVERIFY(web);
     QCOMPARE(web->objectName(), QStringLiteral("frmWEB"));
     QCOMPARE(web->windowTitle(), QStringLiteral("Rove Electronics - Web Site"));
@@ -208,7 +208,7 @@ void AuxWindowsTest::secondShowKeepsThePlaceSetsTheSizeAndNavigatesAgain() {
     const QUrl two = WritePage(dir_, "two.html", "Two");
     AuxWindows aux;
     aux.showWebSite(main.widget.frameGeometry(), 30, one.toString());
-    FrmWEB* web = aux.webForm();
+    WebWindow* web = aux.webWindow();
     QTRY_COMPARE(web->browser()->title(), QStringLiteral("One"));
 
     // the operator moves and shrinks it, the main window moves and grows
@@ -220,7 +220,7 @@ void AuxWindowsTest::secondShowKeepsThePlaceSetsTheSizeAndNavigatesAgain() {
     const QRect mainFrame = main.widget.frameGeometry();
 
     aux.showWebSite(mainFrame, 30, two.toString());
-    QCOMPARE(aux.webForm(), web);
+    QCOMPARE(aux.webWindow(), web);
     QCOMPARE(WindowsNamed(QStringLiteral("frmWEB")).size(), 1);
     QCOMPARE(web->frameGeometry().topLeft(), placed);
     QCOMPARE(web->frameGeometry().size(), mainFrame.size());
@@ -234,16 +234,16 @@ void AuxWindowsTest::closedWebWindowIsCreatedAgainFromTheMainWindowsPlace() {
     MainWindow main(QPoint(20, 30), QSize(600, 400));
     AuxWindows aux;
     aux.showWebSite(main.widget.frameGeometry(), 25, QStringLiteral("about:blank"));
-    QPointer<FrmWEB> first = aux.webForm();
+    QPointer<WebWindow> first = aux.webWindow();
     first->move(first->pos() + QPoint(100, 100));
 
     first->close();
     QTRY_VERIFY(!first);
-    QVERIFY(!aux.webForm());
+    QVERIFY(!aux.webWindow());
     main.widget.move(140, 90);
     const QRect mainFrame = main.widget.frameGeometry();
     aux.showWebSite(mainFrame, 25, QStringLiteral("about:blank"));
-    FrmWEB* second = aux.webForm();
+    WebWindow* second = aux.webWindow();
     QVERIFY(second);
     QVERIFY(second->isVisible());
     QCOMPARE(second->frameGeometry().topLeft(),
@@ -256,7 +256,7 @@ void AuxWindowsTest::webViewFollowsTheOperatorsResizing() {
     MainWindow main(QPoint(20, 30), QSize(600, 400));
     AuxWindows aux;
     aux.showWebSite(main.widget.frameGeometry(), 25, QStringLiteral("about:blank"));
-    FrmWEB* web = aux.webForm();
+    WebWindow* web = aux.webWindow();
 
     web->resize(500, 350);
     const QSize outer = web->frameGeometry().size();
@@ -270,19 +270,19 @@ void AuxWindowsTest::f1InTheWebWindowShowsTheManual() {
     MainWindow main(QPoint(20, 30), QSize(600, 400));
     AuxWindows aux;
     aux.showWebSite(main.widget.frameGeometry(), 25, QStringLiteral("about:blank"));
-    FrmWEB* web = aux.webForm();
+    WebWindow* web = aux.webWindow();
     web->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(web));
-    QVERIFY(!aux.helpForm());
+    QVERIFY(!aux.manualWindow());
 
     QTest::keyClick(web, Qt::Key_F1);
-    QVERIFY(aux.helpForm());
-    QVERIFY(aux.helpForm()->isVisible());
+    QVERIFY(aux.manualWindow());
+    QVERIFY(aux.manualWindow()->isVisible());
     QTest::keyClick(web, Qt::Key_F1);
     QCOMPARE(WindowsNamed(QStringLiteral("HelpForm")).size(), 1);
 
     // also while the web view holds the keyboard focus
-    QPointer<HelpForm> help = aux.helpForm();
+    QPointer<ManualWindow> help = aux.manualWindow();
     help->close();
     QTRY_VERIFY(!help);
     web->activateWindow();
@@ -291,7 +291,7 @@ void AuxWindowsTest::f1InTheWebWindowShowsTheManual() {
     page->setFocus();
     QTRY_VERIFY(page->hasFocus());
     QTest::keyClick(page, Qt::Key_F1);
-    QVERIFY(aux.helpForm());
+    QVERIFY(aux.manualWindow());
     QCOMPARE(WindowsNamed(QStringLiteral("HelpForm")).size(), 1);
 }
 

@@ -4,7 +4,7 @@
 
 #include "RoutingFixture.h"
 #include "matrix/MatrixGeometry.h"
-#include "names/ui/SrcDestNameDialog.h"
+#include "names/ui/NameDialog.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -175,7 +175,7 @@ void ConnectionOfferTest::dialogNamesThePairAndTakesTheWindowsInput() {
     FormMainWindow& w = f.startConnected();
     f.choose(5, 9);
     w.OfferConnection();
-    FrmLink* dialog = w.linkDialog();
+    ConnectionDialog* dialog = w.linkDialog();
     QVERIFY(dialog);
     QCOMPARE(dialog->objectName(), QStringLiteral("frmLink"));
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Make Connection"));
@@ -324,7 +324,7 @@ void ConnectionOfferTest::destinationLockedWhileOpen() {
     FormMainWindow& w = f.startConnected();
     f.choose(5, 9);
     w.OfferConnection();
-    QPointer<FrmLink> dialog = w.linkDialog();
+    QPointer<ConnectionDialog> dialog = w.linkDialog();
     QTRY_VERIFY(dialog->isActiveWindow());
     QVERIFY(!w.isEnabled());
 
@@ -408,7 +408,7 @@ void ConnectionOfferTest::dialogStandsAtItsPlace() {
     FormMainWindow& w = f.startConnected();
     f.choose(4, 2); // near the top left: no edge is reached
     w.OfferConnection();
-    FrmLink* dialog = w.linkDialog();
+    ConnectionDialog* dialog = w.linkDialog();
     const QRect main = w.frameGeometry();
     const int hTb = w.toolbarHeight();
     const int x1 = SourceLine(4, hTb).x1;

@@ -219,7 +219,7 @@ void LocksAndKeysTest::exitClosesThePortAndTheDialog() {
     FormMainWindow& w = f.startConnected();
     f.choose(5, 9);
     w.OfferConnection();
-    QPointer<FrmLink> dialog = w.linkDialog();
+    QPointer<ConnectionDialog> dialog = w.linkDialog();
     QVERIFY(dialog);
     bool portClosedWhenExited = false;
     connect(&w, &FormMainWindow::exited, this,

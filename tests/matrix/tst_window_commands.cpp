@@ -4,10 +4,10 @@
 
 #include "WindowFixture.h"
 #include "matrix/AuxWindows.h"
-#include "matrix/HelpForm.h"
+#include "matrix/ManualWindow.h"
 #include "matrix/WindowCommands.h"
 #include "names/ui/RoutingFilePrompts.h"
-#include "panels/ui/CP_DEF.h"
+#include "panels/ui/PanelEditorWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -140,7 +140,7 @@ void WindowCommandsTest::panelEditorOpensOnceAndFollowsTheLink() {
     f.trigger("CP_define");
     QVERIFY(f.commands->panelEditor());
     QVERIFY(f.link.panel.PanelEditorOpen);
-    CP_DEF* first = f.commands->panelEditor();
+    PanelEditorWindow* first = f.commands->panelEditor();
     f.trigger("CP_define");
     QCOMPARE(f.commands->panelEditor(), first);
     QVERIFY(!f.window->isEnabled()); // the editor disables the main window while open
@@ -163,7 +163,7 @@ void WindowCommandsTest::manualOnF1() {
     CommandsFixture f;
     QTest::keyClick(f.window.get(), Qt::Key_F1);
     QTest::keyClick(f.window.get(), Qt::Key_F1);
-    QVERIFY(f.commands->auxWindows().helpForm());
+    QVERIFY(f.commands->auxWindows().manualWindow());
     int helpForms = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
         helpForms += w->objectName() == QLatin1String("HelpForm") ? 1 : 0;

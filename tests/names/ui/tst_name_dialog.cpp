@@ -3,7 +3,7 @@
 // written, names across a restart, and the tooltips that follow the names.
 
 #include "../../matrix/WindowFixture.h"
-#include "names/ui/SrcDestNameDialog.h"
+#include "names/ui/NameDialog.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -15,17 +15,17 @@ using namespace rove::test;
 
 namespace {
 
-SrcDestNameDialog* OpenByDoubleClick(WindowFixture& f, const QString& tile) {
+NameDialog* OpenByDoubleClick(WindowFixture& f, const QString& tile) {
     QWidget* target = f.find(tile);
     QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     return f.window->nameDialog();
 }
 
-QLineEdit* Text1(SrcDestNameDialog* dialog) {
+QLineEdit* Text1(NameDialog* dialog) {
     return dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
 }
 
-QPushButton* ButtonOf(SrcDestNameDialog* dialog, const char* name) {
+QPushButton* ButtonOf(NameDialog* dialog, const char* name) {
     return dialog->findChild<QPushButton*>(QLatin1String(name));
 }
 
@@ -36,7 +36,7 @@ QString Caption(WindowFixture& f, const QString& tile) {
 // How the operator ends the dialog.
 enum class Ending { OkClick, EnterInText, EnterOnOk, CancelClick, EscInText, EscOnOk, CloseBox };
 
-void End(SrcDestNameDialog* dialog, Ending ending) {
+void End(NameDialog* dialog, Ending ending) {
     switch (ending) {
     case Ending::OkClick:
         QTest::mouseClick(ButtonOf(dialog, "OKButton"), Qt::LeftButton);
@@ -111,7 +111,7 @@ void NameDialogTest::doubleClickOpensTheDialog() {
     QFETCH(QString, caption);
     QFETCH(QString, text);
     ShownWindow f;
-    SrcDestNameDialog* dialog = OpenByDoubleClick(f, tile);
+    NameDialog* dialog = OpenByDoubleClick(f, tile);
     QVERIFY(dialog);
     QCOMPARE(dialog->objectName(), QStringLiteral("Src_Dest_Name"));
     QCOMPARE(dialog->nameEditIndex(), index);
@@ -149,7 +149,7 @@ void NameDialogTest::okStoresTheName() {
     QFETCH(Ending, ending);
     ShownWindow f;
     QSignalSpy changed(f.window.get(), &FormMainWindow::namesChanged);
-    SrcDestNameDialog* dialog = OpenByDoubleClick(f, QStringLiteral("LabelDestination_2"));
+    NameDialog* dialog = OpenByDoubleClick(f, QStringLiteral("LabelDestination_2"));
     Text1(dialog)->setText(QStringLiteral("Studio A"));
     End(dialog, ending);
     QCOMPARE(Caption(f, "LabelDestination_2"), QStringLiteral("Studio A"));
@@ -171,7 +171,7 @@ void NameDialogTest::okStoresTheName() {
 
 void NameDialogTest::enterRightAwayStoresTheUnchangedName() {
     ShownWindow f;
-    SrcDestNameDialog* dialog = OpenByDoubleClick(f, QStringLiteral("LabelDestination_0"));
+    NameDialog* dialog = OpenByDoubleClick(f, QStringLiteral("LabelDestination_0"));
     QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
     QVERIFY(f.settings->contains("Properties", "Dest  0 Name"));
     QCOMPARE(f.settings->read("Properties", "Dest  0 Name"), QStringLiteral("Destination  1"));
@@ -189,7 +189,7 @@ void NameDialogTest::cancelChangesNothing_data() {
 void NameDialogTest::cancelChangesNothing() {
     QFETCH(Ending, ending);
     ShownWindow f;
-    SrcDestNameDialog* dialog = OpenByDoubleClick(f, QStringLiteral("LabelSource_7"));
+    NameDialog* dialog = OpenByDoubleClick(f, QStringLiteral("LabelSource_7"));
     Text1(dialog)->setText(QStringLiteral("never stored"));
     End(dialog, ending);
     QCOMPARE(Caption(f, "LabelSource_7"), QStringLiteral("SRC  8"));
@@ -260,7 +260,7 @@ void NameDialogTest::anyTextIsAName_data() {
 void NameDialogTest::anyTextIsAName() {
     QFETCH(QString, text);
     ShownWindow f;
-    SrcDestNameDialog* dialog = OpenByDoubleClick(f, QStringLiteral("LabelSource_4"));
+    NameDialog* dialog = OpenByDoubleClick(f, QStringLiteral("LabelSource_4"));
     Text1(dialog)->setText(text);
     End(dialog, Ending::OkClick);
     QCOMPARE(Caption(f, "LabelSource_4"), text);
@@ -275,7 +275,7 @@ void NameDialogTest::anyTextIsAName() {
 void NameDialogTest::aSettingsFileThatCannotBeWritten() {
     ShownWindow f;
     QVERIFY(QDir().mkpath(f.settingsPath)); // a folder where the file should be
-    SrcDestNameDialog* dialog = OpenByDoubleClick(f, QStringLiteral("LabelDestination_3"));
+    NameDialog* dialog = OpenByDoubleClick(f, QStringLiteral("LabelDestination_3"));
     Text1(dialog)->setText(QStringLiteral("Edit 2"));
     End(dialog, Ending::OkClick);
     // the operator is told once, and the tile keeps what was typed
@@ -319,7 +319,7 @@ void NameDialogTest::markerTooltipsFollowTheNames() {
 void NameDialogTest::f1AsksForTheManual() {
     ShownWindow f;
     QSignalSpy help(f.window.get(), &FormMainWindow::helpRequested);
-    SrcDestNameDialog* dialog = OpenByDoubleClick(f, QStringLiteral("LabelSource_1"));
+    NameDialog* dialog = OpenByDoubleClick(f, QStringLiteral("LabelSource_1"));
     QTest::keyClick(Text1(dialog), Qt::Key_F1);
     QCOMPARE(help.size(), 1);
     QVERIFY(dialog->isVisible()); // F1 leaves the dialog open

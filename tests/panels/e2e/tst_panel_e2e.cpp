@@ -3,7 +3,7 @@
 
 #include "link/RouterLink.h"
 #include "names/NameProvider.h"
-#include "panels/ui/CP_DEF.h"
+#include "panels/ui/PanelEditorWindow.h"
 #include "panels/ui/WrapButton.h"
 
 #include "RealLink.h"
@@ -63,7 +63,7 @@ public:
     }
 
     const PanelState* panel = nullptr;
-    QPointer<CP_DEF> editor;
+    QPointer<PanelEditorWindow> editor;
     QList<Refresh> refreshes;
     QStringList errors;
 };
@@ -117,8 +117,8 @@ void PanelEndToEndTest::findReadAndWriteAPanelOfTheSimulator() {
     PanelEditorHooks hooks;
     hooks.connectedShown = [&link] { return link.connectedShown(); };
     hooks.showMessage = [](const QString& text) { QFAIL(qPrintable(text)); };
-    auto* editor = new CP_DEF(panel, state, names, hooks);
-    QPointer<CP_DEF> guard(editor);
+    auto* editor = new PanelEditorWindow(panel, state, names, hooks);
+    QPointer<PanelEditorWindow> guard(editor);
     view.editor = editor;
     editor->show();
     auto* address = editor->findChild<QComboBox*>(QStringLiteral("CPAddress"));

@@ -6,7 +6,7 @@
 #include "link/CrosspointState.h"
 #include "names/NameProvider.h"
 #include "panels/PanelModel.h"
-#include "panels/ui/CP_DEF.h"
+#include "panels/ui/PanelEditorWindow.h"
 #include "panels/ui/PanelGeometry.h"
 #include "panels/ui/WrapButton.h"
 
@@ -54,11 +54,11 @@ struct EditorFixture {
     QList<bool> mainEnabled;
     int helps = 0;
     SettingsStore* settings = nullptr;
-    QPointer<CP_DEF> editor;
+    QPointer<PanelEditorWindow> editor;
 
     ~EditorFixture() { delete editor.data(); }
 
-    CP_DEF* open() {
+    PanelEditorWindow* open() {
         PanelEditorHooks hooks;
         hooks.connectedShown = [this] { return connected; };
         hooks.setMainEnabled = [this](bool on) { mainEnabled.append(on); };
@@ -70,7 +70,7 @@ struct EditorFixture {
             return dialogAnswers.isEmpty() ? QString() : dialogAnswers.takeFirst();
         };
         hooks.settings = settings;
-        editor = new CP_DEF(panel, link, names, hooks);
+        editor = new PanelEditorWindow(panel, link, names, hooks);
         return editor;
     }
 

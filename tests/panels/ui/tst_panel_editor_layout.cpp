@@ -28,7 +28,7 @@ private slots:
 void PanelEditorLayoutTest::openingSetsTheSharedStateAndTheElements() {
     EditorFixture f;
     f.panel.PanelAddress = kPanelAddressNone;
-    CP_DEF* w = f.open();
+    PanelEditorWindow* w = f.open();
     QVERIFY(f.panel.PanelEditorOpen);
     QCOMPARE(f.mainEnabled, QList<bool>{false});
     QCOMPARE(w->objectName(), QStringLiteral("CP_DEF"));

@@ -3,7 +3,7 @@
 
 #include "LinkFakes.h"
 #include "settings/SettingsStore.h"
-#include "settings/ui/FrmProperties.h"
+#include "settings/ui/PropertiesDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,7 +33,7 @@ struct DialogFixture {
     QStringList warnings;
     QStringList calls;       // the hooks in the order they ran
     QString modeWhenApplied; // "Router Mode" as ApplyRouterMode reads it
-    std::unique_ptr<FrmProperties> dialog;
+    std::unique_ptr<PropertiesDialog> dialog;
 
     explicit DialogFixture(const QString& storedMode = {}, bool defaultWarning = false) {
         if (!storedMode.isNull())
@@ -51,7 +51,7 @@ struct DialogFixture {
         hooks.showHelp = [this] { calls.append(QStringLiteral("help")); };
         if (!defaultWarning)
             hooks.warn = [this](QWidget*, const QString& text) { warnings.append(text); };
-        dialog = std::make_unique<FrmProperties>(link.link, settings, hooks);
+        dialog = std::make_unique<PropertiesDialog>(link.link, settings, hooks);
         dialog->show();
     }
 
@@ -334,7 +334,7 @@ void PropertiesDialogTest::centredOnTheMainWindow() {
     main.setGeometry(100, 50, 800, 600);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    FrmProperties dialog(link.link, settings, {}, &main);
+    PropertiesDialog dialog(link.link, settings, {}, &main);
     const QRect m = main.frameGeometry();
     QCOMPARE(dialog.pos(),
              QPoint(m.left() + m.width() / 2 - 190 / 2, m.top() + m.height() / 2 - 203 / 2));

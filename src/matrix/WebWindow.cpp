@@ -1,4 +1,4 @@
-#include "matrix/WebForm.h"
+#include "matrix/WebWindow.h"
 
 #include <QResizeEvent>
 #include <QShortcut>
@@ -25,8 +25,8 @@ constexpr int kOffsetFromMain = 100;
 
 } // namespace
 
-FrmWEB::FrmWEB(const QRect& mainFrameGeometry, int toolbarHeightPx, std::function<void()> showHelp,
-               QWidget* parent)
+WebWindow::WebWindow(const QRect& mainFrameGeometry, int toolbarHeightPx,
+                     std::function<void()> showHelp, QWidget* parent)
     : QWidget(parent, Qt::Window), showHelp_(std::move(showHelp)) {
     setObjectName(QStringLiteral("frmWEB"));
     setWindowTitle(QStringLiteral("Rove Electronics - Web Site"));
@@ -48,7 +48,7 @@ FrmWEB::FrmWEB(const QRect& mainFrameGeometry, int toolbarHeightPx, std::functio
     move(left, top);
 }
 
-void FrmWEB::showSite(const QSize& mainFrameSize, const QString& address) {
+void WebWindow::showSite(const QSize& mainFrameSize, const QString& address) {
     // The outer size is what the frame adds to the client area; the platform window knows it.
     if (!testAttribute(Qt::WA_WState_Created))
         create();
@@ -61,12 +61,12 @@ void FrmWEB::showSite(const QSize& mainFrameSize, const QString& address) {
     activateWindow();
 }
 
-void FrmWEB::fitBrowser(const QSize& outerSize) {
+void WebWindow::fitBrowser(const QSize& outerSize) {
     WebBrowser1_->setGeometry(0, 0, Px(Twips(outerSize.width()) - kBrowserWidthMargin),
                               Px(Twips(outerSize.height()) - kBrowserHeightMargin));
 }
 
-void FrmWEB::resizeEvent(QResizeEvent* event) {
+void WebWindow::resizeEvent(QResizeEvent* event) {
     // The web view follows the operator's resizing with the same margins.
     QWidget::resizeEvent(event);
     fitBrowser(event->size() + (frameGeometry().size() - size()));

@@ -32,11 +32,11 @@ struct PropertiesHooks {
     std::function<void(QWidget* parent, const QString& text)> warn;
 };
 
-class FrmProperties : public QDialog {
+class PropertiesDialog : public QDialog {
     Q_OBJECT
 public:
-    FrmProperties(RouterLink& link, SettingsStore& settings, PropertiesHooks hooks,
-                  QWidget* parent = nullptr);
+    PropertiesDialog(RouterLink& link, SettingsStore& settings, PropertiesHooks hooks,
+                     QWidget* parent = nullptr);
 
     // Fills the dialog from the serial port and the settings: the port list "Com1".."Com16"
     // (each with its device as tooltip) at the port's number, and the option of the mode the

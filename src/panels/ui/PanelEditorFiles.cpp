@@ -1,6 +1,6 @@
 // The panel editor's file commands: "SAVE To File" and "LOAD From File" with their dialogs.
 
-#include "panels/ui/CP_DEF.h"
+#include "panels/ui/PanelEditorWindow.h"
 
 #include "panels/PanelFile.h"
 
@@ -53,7 +53,7 @@ PanelFileDialog Dialog(PanelFileDialog::Kind kind, const char* title, const QStr
 
 } // namespace
 
-QString CP_DEF::GetFileName(const QString& defaultName) {
+QString PanelEditorWindow::GetFileName(const QString& defaultName) {
     QString path = runFileDialog(Dialog(PanelFileDialog::Kind::Save, "Save Control Panel File",
                                         PanelFolder(hooks_.settings), defaultName));
     if (path.isEmpty())
@@ -63,7 +63,7 @@ QString CP_DEF::GetFileName(const QString& defaultName) {
     return path;
 }
 
-bool CP_DEF::SaveFileAs(const QString& path) {
+bool PanelEditorWindow::SaveFileAs(const QString& path) {
     QString error;
     bool written = false;
     {
@@ -75,14 +75,14 @@ bool CP_DEF::SaveFileAs(const QString& path) {
     return written;
 }
 
-void CP_DEF::Save_file_Click() {
+void PanelEditorWindow::Save_file_Click() {
     FileCommandScope scope(this, fileCommand_);
     const QString path = GetFileName(QStringLiteral("Untitled.cpf"));
     if (!path.isEmpty())
         SaveFileAs(path);
 }
 
-void CP_DEF::Load_file_Click() {
+void PanelEditorWindow::Load_file_Click() {
     FileCommandScope scope(this, fileCommand_);
     for (;;) {
         QString path = runFileDialog(Dialog(PanelFileDialog::Kind::Open, "Open Control Panel File",

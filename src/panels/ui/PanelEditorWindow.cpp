@@ -1,7 +1,7 @@
 // The panel editor: opening and closing with the shared panel state, its elements, captions,
 // keys and the window's placement.
 
-#include "panels/ui/CP_DEF.h"
+#include "panels/ui/PanelEditorWindow.h"
 
 #include "panels/ui/WrapButton.h"
 
@@ -26,8 +26,8 @@ WrapButton* NewButton(QWidget* parent, const char* name, const QString& text) {
 
 } // namespace
 
-CP_DEF::CP_DEF(PanelState& panel, const CrosspointState& link, const NameProvider& names,
-               PanelEditorHooks hooks)
+PanelEditorWindow::PanelEditorWindow(PanelState& panel, const CrosspointState& link,
+                                     const NameProvider& names, PanelEditorHooks hooks)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
@@ -59,11 +59,11 @@ CP_DEF::CP_DEF(PanelState& panel, const CrosspointState& link, const NameProvide
     placeWindow();
 }
 
-CP_DEF::~CP_DEF() {
+PanelEditorWindow::~PanelEditorWindow() {
     closeEditor();
 }
 
-void CP_DEF::createElements() {
+void PanelEditorWindow::createElements() {
     Load_file = NewButton(this, "Load_file", QStringLiteral("LOAD From File"));
     Save_file = NewButton(this, "Save_file", QStringLiteral("SAVE To File"));
     READCP = NewButton(this, "READCP", QStringLiteral("LOAD From Panel"));
@@ -105,19 +105,19 @@ void CP_DEF::createElements() {
     sdsel_combo->setObjectName(QStringLiteral("sdsel_combo"));
     sdsel_combo->installEventFilter(this);
 
-    connect(Load_file, &QPushButton::clicked, this, &CP_DEF::Load_file_Click);
-    connect(Save_file, &QPushButton::clicked, this, &CP_DEF::Save_file_Click);
-    connect(READCP, &QPushButton::clicked, this, &CP_DEF::READCP_Click);
-    connect(WRITECP, &QPushButton::clicked, this, &CP_DEF::WRITECP_Click);
-    connect(cp_type, &QComboBox::activated, this, &CP_DEF::cp_type_Click);
-    connect(CPAddress, &QComboBox::activated, this, &CP_DEF::CPAddress_Click);
+    connect(Load_file, &QPushButton::clicked, this, &PanelEditorWindow::Load_file_Click);
+    connect(Save_file, &QPushButton::clicked, this, &PanelEditorWindow::Save_file_Click);
+    connect(READCP, &QPushButton::clicked, this, &PanelEditorWindow::READCP_Click);
+    connect(WRITECP, &QPushButton::clicked, this, &PanelEditorWindow::WRITECP_Click);
+    connect(cp_type, &QComboBox::activated, this, &PanelEditorWindow::cp_type_Click);
+    connect(CPAddress, &QComboBox::activated, this, &PanelEditorWindow::CPAddress_Click);
 }
 
-void CP_DEF::place(QWidget* element, const TwipsRect& r) {
+void PanelEditorWindow::place(QWidget* element, const TwipsRect& r) {
     element->setGeometry(PxRect(r));
 }
 
-void CP_DEF::placeWindow() {
+void PanelEditorWindow::placeWindow() {
     QWidget* main = hooks_.mainWindow;
     if (!main)
         return;
@@ -133,18 +133,18 @@ void CP_DEF::placeWindow() {
         windowHandle()->setTransientParent(main->windowHandle());
 }
 
-void CP_DEF::applyWindowSize() {
+void PanelEditorWindow::applyWindowSize() {
     // the layout gives the outer size: the frame, once the window system has one, is part of it
     const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize();
     setFixedSize(Px(windowTwips_.width) - frame.width(), Px(windowTwips_.height) - frame.height());
 }
 
-void CP_DEF::showEvent(QShowEvent* event) {
+void PanelEditorWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     applyWindowSize();
 }
 
-void CP_DEF::closeEvent(QCloseEvent* event) {
+void PanelEditorWindow::closeEvent(QCloseEvent* event) {
     if (fileCommand_) {
         event->ignore(); // a file dialog of this window is still up
         return;
@@ -153,7 +153,7 @@ void CP_DEF::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void CP_DEF::closeEditor() {
+void PanelEditorWindow::closeEditor() {
     if (!open_)
         return;
     open_ = false;
@@ -165,7 +165,7 @@ void CP_DEF::closeEditor() {
         hooks_.setMainEnabled(true);
 }
 
-void CP_DEF::keyPressEvent(QKeyEvent* event) {
+void PanelEditorWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
         if (hooks_.showHelp)
             hooks_.showHelp();
@@ -175,45 +175,45 @@ void CP_DEF::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-int CP_DEF::selectedType() const {
+int PanelEditorWindow::selectedType() const {
     const int type = cp_type->currentIndex();
     return (type >= 0 && type < kPanelTypes) ? type : 0;
 }
 
-bool CP_DEF::connectedShown() const {
+bool PanelEditorWindow::connectedShown() const {
     return hooks_.connectedShown && hooks_.connectedShown();
 }
 
-QString CP_DEF::captionOf(int slot) const {
+QString PanelEditorWindow::captionOf(int slot) const {
     const int value = panel_.PanelData[static_cast<std::size_t>(slot)] & 63;
     return RoleOfSlot(selectedType(), slot) == SlotRole::Source ? names_.sourceName(value)
                                                                 : names_.destinationName(value);
 }
 
-void CP_DEF::setCaption(int slot) {
+void PanelEditorWindow::setCaption(int slot) {
     cpbutton[static_cast<std::size_t>(slot)]->setText(captionOf(slot));
 }
 
-void CP_DEF::setAllCaptions() {
+void PanelEditorWindow::setAllCaptions() {
     for (int slot = 0; slot < kPanelSlots; ++slot)
         setCaption(slot);
 }
 
-void CP_DEF::cpbutton_Click(int slot) {
+void PanelEditorWindow::cpbutton_Click(int slot) {
     if (panel_.PanelWriteActive)
         return; // the map travels to the panel: no edits until the write ends
     panel_.PanelEditIndex = slot;
     ShowSelector();
 }
 
-void CP_DEF::message(const QString& text) {
+void PanelEditorWindow::message(const QString& text) {
     if (hooks_.showMessage)
         hooks_.showMessage(text);
     else
         ShowPanelMessage(this, text);
 }
 
-QString CP_DEF::runFileDialog(const PanelFileDialog& dialog) {
+QString PanelEditorWindow::runFileDialog(const PanelFileDialog& dialog) {
     return hooks_.fileDialog ? hooks_.fileDialog(dialog) : RunPanelFileDialog(this, dialog);
 }
 

@@ -1,4 +1,4 @@
-#include "names/ui/SrcDestNameDialog.h"
+#include "names/ui/NameDialog.h"
 
 #include "matrix/MatrixGeometry.h"
 #include "names/Names.h"
@@ -16,8 +16,7 @@ QRect Twips(int left, int top, int width, int height) {
 }
 } // namespace
 
-SrcDestNameDialog::SrcDestNameDialog(int nameEditIndex, const QString& currentName,
-                                     QWidget* mainWindow)
+NameDialog::NameDialog(int nameEditIndex, const QString& currentName, QWidget* mainWindow)
     : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       nameEditIndex_(nameEditIndex), mainWindow_(mainWindow) {
@@ -49,20 +48,20 @@ SrcDestNameDialog::SrcDestNameDialog(int nameEditIndex, const QString& currentNa
     setTabOrder(cancelButton_, text1_);
     okButton_->setFocus();
 
-    connect(okButton_, &QPushButton::clicked, this, &SrcDestNameDialog::accept);
-    connect(cancelButton_, &QPushButton::clicked, this, &SrcDestNameDialog::reject);
+    connect(okButton_, &QPushButton::clicked, this, &NameDialog::accept);
+    connect(cancelButton_, &QPushButton::clicked, this, &NameDialog::reject);
 }
 
-QString SrcDestNameDialog::text() const {
+QString NameDialog::text() const {
     return text1_->text();
 }
 
-void SrcDestNameDialog::accept() {
+void NameDialog::accept() {
     emit nameAccepted(nameEditIndex_, text1_->text());
     QDialog::accept();
 }
 
-void SrcDestNameDialog::keyPressEvent(QKeyEvent* event) {
+void NameDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1) {
         emit helpRequested();
         return;
@@ -70,7 +69,7 @@ void SrcDestNameDialog::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event); // Enter: the default button (OK); Esc: Cancel
 }
 
-void SrcDestNameDialog::showEvent(QShowEvent* event) {
+void NameDialog::showEvent(QShowEvent* event) {
     if (mainWindow_) {
         // centred on the main window, and kept above it
         const QRect main = mainWindow_->frameGeometry();

@@ -1,4 +1,4 @@
-#include "settings/ui/FrmProperties.h"
+#include "settings/ui/PropertiesDialog.h"
 
 #include "link/RouterLink.h"
 #include "settings/RouterMode.h"
@@ -42,15 +42,15 @@ QString S(const char* text) {
 
 } // namespace
 
-FrmProperties::FrmProperties(RouterLink& link, SettingsStore& settings, PropertiesHooks hooks,
-                             QWidget* parent)
+PropertiesDialog::PropertiesDialog(RouterLink& link, SettingsStore& settings, PropertiesHooks hooks,
+                                   QWidget* parent)
     : QDialog(parent), link_(link), settings_(settings), hooks_(std::move(hooks)) {
     build();
     placeOver(parent);
     LoadPropertySettings();
 }
 
-void FrmProperties::build() {
+void PropertiesDialog::build() {
     setObjectName(QStringLiteral("frmProperties"));
     setWindowTitle(QStringLiteral("Properties"));
     // fixed size, a close box but no minimize or maximize button
@@ -106,7 +106,7 @@ void FrmProperties::build() {
     connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void FrmProperties::placeOver(const QWidget* mainWindow) {
+void PropertiesDialog::placeOver(const QWidget* mainWindow) {
     if (!mainWindow)
         return;
     const QRect main = mainWindow->frameGeometry();
@@ -114,7 +114,7 @@ void FrmProperties::placeOver(const QWidget* mainWindow) {
          main.top() + main.height() / 2 - height() / 2);
 }
 
-void FrmProperties::LoadPropertySettings() {
+void PropertiesDialog::LoadPropertySettings() {
     cboPort_->clear();
     for (int n = kFirstPortNumber; n <= kLastPortNumber; ++n) {
         cboPort_->addItem(QStringLiteral("Com") + QString::number(n));
@@ -130,7 +130,7 @@ void FrmProperties::LoadPropertySettings() {
     option2_->setEnabled(true);
 }
 
-void FrmProperties::keyPressEvent(QKeyEvent* event) {
+void PropertiesDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1) {
         if (hooks_.showHelp)
             hooks_.showHelp();
@@ -140,14 +140,14 @@ void FrmProperties::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event); // Esc: Cancel; Enter: OK, the default button
 }
 
-void FrmProperties::warn(const QString& text) {
+void PropertiesDialog::warn(const QString& text) {
     if (hooks_.warn)
         hooks_.warn(this, text);
     else
         ShowWarning(this, text);
 }
 
-void FrmProperties::ok() {
+void PropertiesDialog::ok() {
     const int chosen = cboPort_->currentIndex() + 1;
     if (chosen != link_.portNumber()) {
         QString error;

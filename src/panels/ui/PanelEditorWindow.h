@@ -32,14 +32,14 @@ inline const QColor kWriteColour{255, 192, 192};
 inline const QColor kCancelWriteColour{255, 0, 0};
 inline const QColor kSlotButtonColour{239, 222, 189};
 
-class CP_DEF : public QWidget {
+class PanelEditorWindow : public QWidget {
     Q_OBJECT
 public:
     // panel: the shared panel state; link: the crosspoint state, for the latest status frame;
     // names: the current source and destination names.
-    CP_DEF(PanelState& panel, const CrosspointState& link, const NameProvider& names,
-           PanelEditorHooks hooks = {});
-    ~CP_DEF() override;
+    PanelEditorWindow(PanelState& panel, const CrosspointState& link, const NameProvider& names,
+                      PanelEditorHooks hooks = {});
+    ~PanelEditorWindow() override;
 
     // Redoes captions, visibility and positions of the buttons, the top row and the window size
     // for the selected type (following the panel's reported type while the type list is off).

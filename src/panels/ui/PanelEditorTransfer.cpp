@@ -2,7 +2,7 @@
 // the reported map, starting and cancelling a write, and the refresh of the transfer controls
 // after each panel step.
 
-#include "panels/ui/CP_DEF.h"
+#include "panels/ui/PanelEditorWindow.h"
 
 #include "panels/ui/WrapButton.h"
 
@@ -10,7 +10,7 @@
 
 namespace rove {
 
-void CP_DEF::do_writeCP() {
+void PanelEditorWindow::do_writeCP() {
     const bool shown = connectedShown();
     const bool present = panel_.present();
     WRITECP->setVisible(present && shown && !panel_.PanelMatches);
@@ -49,7 +49,7 @@ void CP_DEF::do_writeCP() {
     }
 }
 
-void CP_DEF::WRITECP_Click() {
+void PanelEditorWindow::WRITECP_Click() {
     if (!panel_.PanelWriteActive) {
         panel_.PanelWriteActive = true; // the next command frames carry the write flag
     } else {
@@ -61,7 +61,7 @@ void CP_DEF::WRITECP_Click() {
     do_writeCP();
 }
 
-void CP_DEF::READCP_Click() {
+void PanelEditorWindow::READCP_Click() {
     // only a map that a comparison took from the present panel is read
     if (panel_.PanelWriteActive || !panel_.readable())
         return;
@@ -72,7 +72,7 @@ void CP_DEF::READCP_Click() {
     }
 }
 
-void CP_DEF::CPAddress_Click(int index) {
+void PanelEditorWindow::CPAddress_Click(int index) {
     if (panel_.PanelWriteActive || index < 0 || index >= kPanelAddresses) {
         CPAddress->setCurrentIndex(panel_.PanelAddress); // the write goes on to the same panel
         return;
@@ -84,7 +84,7 @@ void CP_DEF::CPAddress_Click(int index) {
     LayoutPanel();
 }
 
-void CP_DEF::cp_type_Click(int) {
+void PanelEditorWindow::cp_type_Click(int) {
     if (panel_.PanelWriteActive) {
         cp_type->setCurrentIndex(layoutType_); // the write runs with the type shown
         return;

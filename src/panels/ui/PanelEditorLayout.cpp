@@ -1,6 +1,6 @@
 // The panel editor's layout: the buttons of the selected type, the top row and the window size.
 
-#include "panels/ui/CP_DEF.h"
+#include "panels/ui/PanelEditorWindow.h"
 
 #include "panels/ui/WrapButton.h"
 
@@ -9,7 +9,7 @@
 
 namespace rove {
 
-void CP_DEF::followReportedType() {
+void PanelEditorWindow::followReportedType() {
     // while a panel is present (or a write runs) the type list shows the panel's own type
     if (cp_type->isEnabledTo(this) || link_.StatusFrame.isEmpty())
         return;
@@ -18,7 +18,7 @@ void CP_DEF::followReportedType() {
         cp_type->setCurrentIndex(reported);
 }
 
-void CP_DEF::LayoutPanel() {
+void PanelEditorWindow::LayoutPanel() {
     followReportedType();
     const int type = selectedType();
     layoutType_ = type;

@@ -11,14 +11,14 @@ class QWebEngineView;
 
 namespace rove {
 
-class FrmWEB : public QWidget {
+class WebWindow : public QWidget {
     Q_OBJECT
 public:
     // Places the new window relative to the main window (outer geometry in screen pixels) and
     // its toolbar: Left = main Left + 100 twips, Top = toolbar height + main Top + 100 twips.
     // showHelp runs on F1.
-    FrmWEB(const QRect& mainFrameGeometry, int toolbarHeightPx, std::function<void()> showHelp,
-           QWidget* parent = nullptr);
+    WebWindow(const QRect& mainFrameGeometry, int toolbarHeightPx, std::function<void()> showHelp,
+              QWidget* parent = nullptr);
 
     QWebEngineView* browser() const { return WebBrowser1_; }
 

@@ -29,10 +29,11 @@ inline constexpr int kLinkDialogHeight = 1860;
 TwipsRect PlaceLinkDialog(int lineX1, int lineY1, const TwipsRect& mainWindow,
                           const TwipsRect& dialog, const TwipsRect& screen);
 
-class FrmLink final : public QDialog {
+class ConnectionDialog final : public QDialog {
     Q_OBJECT
 public:
-    FrmLink(const QString& sourceName, const QString& destinationName, QWidget* mainWindow);
+    ConnectionDialog(const QString& sourceName, const QString& destinationName,
+                     QWidget* mainWindow);
 
 public:
     void accept() override;

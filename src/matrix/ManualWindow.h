@@ -1,5 +1,5 @@
 #pragma once
-// The user manual window HelpForm ("HELP"): the manual "didoz_ozivi_varoze.pdf" in an embedded
+// The user manual window ManualWindow ("HELP"): the manual "didoz_ozivi_varoze.pdf" in an embedded
 // PDF viewer that fills the window. The manual is loaded once, when the window is created;
 // showing the window again does not reload it. A manual that cannot be found or read leaves
 // the viewer empty and says so in the window.
@@ -15,11 +15,11 @@ namespace rove {
 // The manual's file name; it is looked up like every data file (FindDataFile).
 inline constexpr const char* kManualFileName = "didoz_ozivi_varoze.pdf";
 
-class HelpForm : public QWidget {
+class ManualWindow : public QWidget {
     Q_OBJECT
 public:
     // Loads the manual from the given path; an empty path means none was found.
-    explicit HelpForm(const QString& manualPath, QWidget* parent = nullptr);
+    explicit ManualWindow(const QString& manualPath, QWidget* parent = nullptr);
 
     QPdfView* viewer() const { return AcroPDF1_; }
     QPdfDocument* document() const { return document_; }

@@ -12,11 +12,11 @@ class QPushButton;
 
 namespace rove {
 
-class SrcDestNameDialog final : public QDialog {
+class NameDialog final : public QDialog {
     Q_OBJECT
 public:
     // nameEditIndex 0..63 edits a source row, 64..127 destination row index - 64.
-    SrcDestNameDialog(int nameEditIndex, const QString& currentName, QWidget* mainWindow);
+    NameDialog(int nameEditIndex, const QString& currentName, QWidget* mainWindow);
 
     int nameEditIndex() const { return nameEditIndex_; }
     QString text() const;

@@ -1,4 +1,4 @@
-#include "matrix/FrmLink.h"
+#include "matrix/ConnectionDialog.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,7 +37,8 @@ TwipsRect PlaceLinkDialog(int lineX1, int lineY1, const TwipsRect& mainWindow,
     return place;
 }
 
-FrmLink::FrmLink(const QString& sourceName, const QString& destinationName, QWidget* mainWindow)
+ConnectionDialog::ConnectionDialog(const QString& sourceName, const QString& destinationName,
+                                   QWidget* mainWindow)
     : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       mainWindow_(mainWindow) {
@@ -70,23 +71,23 @@ FrmLink::FrmLink(const QString& sourceName, const QString& destinationName, QWid
     command2_->setGeometry(Twips(1650, 1260, 1215, 375));
     setTabOrder(command1_, command2_);
 
-    connect(command1_, &QPushButton::clicked, this, &FrmLink::accept);
-    connect(command2_, &QPushButton::clicked, this, &FrmLink::reject);
+    connect(command1_, &QPushButton::clicked, this, &ConnectionDialog::accept);
+    connect(command2_, &QPushButton::clicked, this, &ConnectionDialog::reject);
 }
 
-void FrmLink::accept() {
+void ConnectionDialog::accept() {
     emit connectionConfirmed();
     QDialog::accept();
 }
 
-bool FrmLink::event(QEvent* event) {
+bool ConnectionDialog::event(QEvent* event) {
     const bool handled = QDialog::event(event);
     if (event->type() == QEvent::WindowActivate)
         emit activated();
     return handled;
 }
 
-void FrmLink::keyPressEvent(QKeyEvent* event) {
+void ConnectionDialog::keyPressEvent(QKeyEvent* event) {
     // the buttons hold the focus and pass F1 and Esc on to the dialog
     if (event->key() == Qt::Key_F1) {
         emit helpRequested();
@@ -95,7 +96,7 @@ void FrmLink::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event); // Enter: OK; Esc: Cancel
 }
 
-void FrmLink::showEvent(QShowEvent* event) {
+void ConnectionDialog::showEvent(QShowEvent* event) {
     if (mainWindow_ && windowHandle() && mainWindow_->windowHandle())
         windowHandle()->setTransientParent(mainWindow_->windowHandle());
     QDialog::showEvent(event);

@@ -1,4 +1,4 @@
-#include "matrix/HelpForm.h"
+#include "matrix/ManualWindow.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -20,7 +20,7 @@ constexpr int Px(int twips) {
 
 } // namespace
 
-HelpForm::HelpForm(const QString& manualPath, QWidget* parent)
+ManualWindow::ManualWindow(const QString& manualPath, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("HelpForm"));
@@ -56,13 +56,13 @@ HelpForm::HelpForm(const QString& manualPath, QWidget* parent)
     AcroPDF1_->pageNavigator()->jump(0, {});
 }
 
-void HelpForm::showLoadProblem(const QString& text) {
+void ManualWindow::showLoadProblem(const QString& text) {
     problem_->setText(text);
     problem_->show();
     problem_->raise();
 }
 
-void HelpForm::present() {
+void ManualWindow::present() {
     if (!placed_) {
         placed_ = true;
         if (!testAttribute(Qt::WA_WState_Created))
@@ -78,7 +78,7 @@ void HelpForm::present() {
     activateWindow();
 }
 
-void HelpForm::keyPressEvent(QKeyEvent* event) {
+void ManualWindow::keyPressEvent(QKeyEvent* event) {
     // F1 in the manual window asks for the window that is already in front.
     if (event->key() == Qt::Key_F1) {
         event->accept();

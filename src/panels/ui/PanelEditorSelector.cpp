@@ -2,7 +2,7 @@
 // 64 destination names over it; Enter takes the chosen entry, Escape or losing the focus
 // leaves the slot as it was.
 
-#include "panels/ui/CP_DEF.h"
+#include "panels/ui/PanelEditorWindow.h"
 
 #include "panels/ui/WrapButton.h"
 
@@ -18,7 +18,7 @@ constexpr int kSelectorBelowButtonTop = 50;
 
 } // namespace
 
-void CP_DEF::ShowSelector() {
+void PanelEditorWindow::ShowSelector() {
     const int slot = panel_.PanelEditIndex;
     if (slot < 0 || slot >= kPanelSlots)
         return;
@@ -45,7 +45,7 @@ void CP_DEF::ShowSelector() {
     sdsel_combo->setFocus(Qt::OtherFocusReason);
 }
 
-void CP_DEF::selectorEnter() {
+void PanelEditorWindow::selectorEnter() {
     const int slot = panel_.PanelEditIndex;
     const int chosen = sdsel_combo->currentIndex();
     if (slot >= 0 && slot < kPanelSlots && chosen >= 0 && chosen <= kLastRow) {
@@ -55,12 +55,12 @@ void CP_DEF::selectorEnter() {
     hideSelector();
 }
 
-void CP_DEF::hideSelector() {
+void PanelEditorWindow::hideSelector() {
     sdsel_combo->hide();
     sdsel_combo->setEnabled(false);
 }
 
-bool CP_DEF::eventFilter(QObject* watched, QEvent* event) {
+bool PanelEditorWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched != sdsel_combo || !sdsel_combo->isVisibleTo(this))
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
