@@ -2,6 +2,8 @@
 
 #include "link/CommandFrame.h"
 #include "link/Framing.h"
+#include "link/PortOverride.h"
+#include "log/Events.h"
 #include "settings/SettingsStore.h"
 
 namespace rove {
@@ -30,6 +32,8 @@ std::uint8_t Character(const QByteArray& frame, int at) {
 } // namespace
 
 QString PortDevice(int portNumber, const SettingsStore* settings) {
+    if (const QString given = PortDeviceOverride(portNumber); !given.isEmpty())
+        return given;
     if (settings) {
         const QString configured = settings->read(
             QStringLiteral("Ports"), QStringLiteral("Com") + QString::number(portNumber));
@@ -69,6 +73,7 @@ void RouterLink::setConnectedShown(bool shown) {
     if (connectedShown_ == shown)
         return;
     connectedShown_ = shown;
+    events::ConnectedChanged(shown, line_.device());
     view_->connectedChanged(shown);
 }
 
@@ -97,6 +102,7 @@ void RouterLink::setUpPort(const SettingsStore* settings) {
 
 bool RouterLink::togglePort() {
     const bool ok = line_.setOpen(!line_.isOpen());
+    events::PortSet(line_.device(), ok, line_.isOpen(), line_.errorText());
     if (!ok)
         view_->portError(line_.errorText());
     view_->portOpenChanged(line_.isOpen());
@@ -124,6 +130,7 @@ bool RouterLink::changePort(int portNumber, const SettingsStore* settings, QStri
         setPortNumber(old, settings);
         line_.setOpen(true);
     }
+    events::PortSet(line_.device(), failure.isEmpty(), line_.isOpen(), failure);
     view_->portOpenChanged(line_.isOpen());
     return failure.isEmpty();
 }
@@ -132,15 +139,18 @@ void RouterLink::ensurePortOpen() {
     if (line_.isOpen())
         return;
     line_.setOpen(true);
+    events::PortSet(line_.device(), line_.isOpen(), line_.isOpen(), line_.errorText());
     view_->portOpenChanged(line_.isOpen());
 }
 
 void RouterLink::exitRoutine() {
     if (line_.isOpen())
         line_.setOpen(false);
+    events::PortSet(line_.device(), !line_.isOpen(), line_.isOpen(), line_.errorText());
 }
 
 void RouterLink::watchdogExpired() {
+    const events::RequestWatch requests(state_); // requests the waiting state gives up
     timers_.system.stop();
     timers_.powerOn.start();
     setConnectedShown(false);
@@ -153,6 +163,7 @@ void RouterLink::onReadyRead() {
 }
 
 void RouterLink::receiveEvent() {
+    const events::RequestWatch requests(state_); // logs what this event settled, at its end
     const FrameCut cut = CutStatusFrame(state_.RxBuffer, line_.readAll(), state_.StatusFrame);
     if (cut.accepted) {
         // frames feed the watchdog and open the answer window only after the settle period

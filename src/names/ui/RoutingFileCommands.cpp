@@ -1,6 +1,7 @@
 #include "names/ui/RoutingFileCommands.h"
 
 #include "link/RouterLink.h"
+#include "log/Events.h"
 #include "names/RoutingFile.h"
 #include "names/ui/RoutingFilePrompts.h"
 #include "settings/SettingsStore.h"
@@ -83,6 +84,7 @@ bool RoutingFileCommands::SaveRoutingFile(const QString& path) {
         BusyPointer busy(prompts_);
         saved = rove::SaveRoutingFile(path, link_.state(), &error);
     }
+    events::RoutingFileSaved(path, saved, error);
     if (!saved)
         prompts_.warn(parent_, error);
     return saved;
@@ -119,6 +121,7 @@ void RoutingFileCommands::OpenFile() {
             return;
         }
         HoldLoadedRouting(link_.state(), link_.timers().loadDelay, read.routing);
+        events::RoutingFileLoaded(path);
         return;
     }
 }
