@@ -43,6 +43,18 @@ void Print(FILE* stream, const QString& text) {
     std::fflush(stream);
 }
 
+// The usage names the program as it is installed, not by the path it was started with.
+QString HelpText(const QCommandLineParser& parser) {
+    QString text = parser.helpText();
+    const QString usage = QStringLiteral("Usage: ");
+    if (text.startsWith(usage)) {
+        const qsizetype end = text.indexOf(QLatin1Char(' '), usage.size());
+        if (end > 0)
+            text.replace(usage.size(), end - usage.size(), QCoreApplication::applicationName());
+    }
+    return text;
+}
+
 } // namespace
 
 std::optional<int> ReadCommandLine(const QStringList& arguments, CommandLinePass pass,
@@ -67,7 +79,7 @@ std::optional<int> ReadCommandLine(const QStringList& arguments, CommandLinePass
 
     const bool parsed = parser.parse(arguments);
     if (parsed && parser.isSet(help)) {
-        Print(stdout, parser.helpText());
+        Print(stdout, HelpText(parser));
         return 0;
     }
     if (parsed && parser.isSet(version)) {
@@ -79,18 +91,20 @@ std::optional<int> ReadCommandLine(const QStringList& arguments, CommandLinePass
     QString error = parser.errorText();
     if (pass == CommandLinePass::BeforeWindowSystem) {
         // the window system's options and their values are read later
-        bool onlyWindowSystem = !parser.unknownOptionNames().isEmpty();
-        for (const QString& name : parser.unknownOptionNames())
-            onlyWindowSystem = onlyWindowSystem && IsWindowSystemOption(name);
-        if (parsed || onlyWindowSystem)
+        QStringList unknown = parser.unknownOptionNames();
+        const bool someWindowSystem = unknown.removeIf(IsWindowSystemOption) > 0;
+        if (parsed || (someWindowSystem && unknown.isEmpty()))
             return std::nullopt;
+        if (someWindowSystem)
+            error =
+                QStringLiteral("Unknown option '%1'.").arg(unknown.join(QStringLiteral("', '")));
     } else if (parsed && !parser.positionalArguments().isEmpty()) {
         error =
             QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
     }
     if (!error.isEmpty()) {
         Print(stderr, QCoreApplication::applicationName() + QStringLiteral(": ") + error +
-                          QStringLiteral("\n\n") + parser.helpText());
+                          QStringLiteral("\n\n") + HelpText(parser));
         return kUsageExitStatus;
     }
     options.port = parser.value(port);
