@@ -4,12 +4,12 @@
 // matrix and opens the port; the application then runs until the main window's exit routine.
 
 #include "app/CommandLine.h"
+#include "app/EventLogStart.h"
 #include "link/CrosspointState.h"
 #include "link/QtLinkTimer.h"
 #include "link/QtSerialLine.h"
 #include "link/RouterLink.h"
 #include "log/EventLog.h"
-#include "log/EventLogFile.h"
 #include "matrix/FormMainWindow.h"
 #include "matrix/MessageSink.h"
 #include "matrix/WindowCommands.h"
@@ -26,15 +26,6 @@ QStringList RawArguments(int argc, char* argv[]) {
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     return arguments;
-}
-
-// The event log goes to its file from here on; what the run recorded before is kept.
-void StartEventLog(const rove::SettingsStore& settings) {
-    auto& log = rove::EventLog::instance();
-    log.setSink(std::make_unique<rove::EventLogFile>());
-    log.record(rove::lcLink(),
-               QStringLiteral("Rove Vodev %1 started; settings %2")
-                   .arg(QCoreApplication::applicationVersion(), settings.filePath()));
 }
 
 int StartUp(int argc, char* argv[]) {
@@ -67,7 +58,7 @@ int StartUp(int argc, char* argv[]) {
     rove::SettingsStore settings(settingsFile.isEmpty() ? rove::SettingsStore::DefaultFilePath()
                                                         : settingsFile);
     rove::ApplyPortOption(options, settings);
-    StartEventLog(settings);
+    rove::StartEventLog(settings);
     rove::RouterLink link(state, panel, line,
                           rove::LinkTimers{powerOn, system, packetReady, loadDelay});
     rove::MessageBoxSink messages;
