@@ -16,17 +16,8 @@ using namespace rove::test;
 
 namespace {
 
-struct SessionFixture : LinkFixture {
-    EventLogCapture log;
-    SessionFixture() { load(); }
-    void frame(const QByteArray& status = ZeroStatusFrame()) { line.receive(OnWire(status)); }
-    void connect() {
-        powerOn.fire();
-        for (int n = 0; n < 3; ++n)
-            frame();
-        QVERIFY(link.isConnected());
-    }
-};
+// The capture begins before the load, which opens the port.
+struct SessionFixture : EventLogCapture, LoadedLink {};
 
 // The router's state with destination d on source s on the given layers.
 QByteArray Routed(int s, int d, bool video, bool audio1, bool audio2, bool locked = false) {
@@ -84,7 +75,7 @@ void EventLogTest::routingSessionIsLogged() {
     f.frame(Routed(5, 9, true, false, false)); // the router carries out the video first
     f.frame(Routed(5, 9, true, true, true));
     f.frame(Routed(5, 9, true, true, true));
-    const QStringList lines = f.log.lines();
+    const QStringList lines = f.lines();
     ExpectInOrder(lines,
                   {"link: Port opened: /dev/ttyS0", "link: Connected: /dev/ttyS0",
                    "requests: Route requested: source 6 to destination 10 (video, audio 1, "
@@ -93,7 +84,7 @@ void EventLogTest::routingSessionIsLogged() {
                    "requests: Route confirmed: source 6 to destination 10 (audio 1, audio 2)"});
     QCOMPARE(lines.filter("Route confirmed").size(), 2); // each layer once
     // the same lines reached the sink, each with its time stamp
-    const QString written = QString::fromUtf8(f.log.sink->text);
+    const QString written = QString::fromUtf8(f.sink->text);
     QVERIFY(written.contains(QRegularExpression(
         R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} requests: Route requested: source 6 to destination 10)",
         QRegularExpression::MultilineOption)));
@@ -110,7 +101,7 @@ void EventLogTest::requestsTheLinkDropsAreGivenUp() {
     f.link.togglePort(); // the operator closes the port, and opens it again: it refuses
     f.line.refuseOpen = true;
     f.link.togglePort();
-    const QStringList lines = f.log.lines();
+    const QStringList lines = f.lines();
     ExpectInOrder(lines, {"requests: Route requested: source 3 to destination 1 (video, audio 1)",
                           "link: Waiting for the router: /dev/ttyS0",
                           "requests: Route given up: source 3 to destination 1 (video, audio 1)",
@@ -134,7 +125,7 @@ void EventLogTest::locksAndUndo() {
     QVERIFY(RequestUndo(f.state, 8));
     f.system.fire(); // before the undo went out in full
     ExpectInOrder(
-        f.log.lines(),
+        f.lines(),
         {"requests: Lock requested: destination 4", "requests: Lock confirmed: destination 4",
          "requests: Unlock requested: destination 4",
          "requests: Lock toggle withdrawn: destination 4",
@@ -147,20 +138,20 @@ void EventLogTest::answerIsWrittenBeforeAnyLogOutput() {
     SessionFixture f;
     f.connect();
     RequestConnection(f.state, 5, 9);
-    f.log.lines(); // everything so far is out
+    f.lines(); // everything so far is out
     // at every output of the log, the answer to the frame has to be on the line already
     QLoggingCategory::setFilterRules(QStringLiteral("rove.*.info=true"));
     gMessages.clear();
     const QtMessageHandler previous = qInstallMessageHandler(RecordMessage);
     QList<qsizetype> answersAtOutput;
-    f.log.sink->onAppend = [&] { answersAtOutput << f.line.written.size(); };
-    const int appendsBefore = f.log.sink->appends;
+    f.sink->onAppend = [&] { answersAtOutput << f.line.written.size(); };
+    const int appendsBefore = f.sink->appends;
     const qsizetype answersBefore = f.line.written.size();
 
     f.frame(Routed(5, 9, true, true, true)); // confirms the request: something to log
-    const bool outputDuringTheEvent = f.log.sink->appends != appendsBefore || !gMessages.isEmpty();
+    const bool outputDuringTheEvent = f.sink->appends != appendsBefore || !gMessages.isEmpty();
     const qsizetype answersAfterEvent = f.line.written.size();
-    const QStringList lines = f.log.lines(); // now the log writes
+    const QStringList lines = f.lines(); // now the log writes
     qInstallMessageHandler(previous);
     QLoggingCategory::setFilterRules(QString());
 
