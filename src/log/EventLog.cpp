@@ -1,7 +1,6 @@
 #include "log/EventLog.h"
 
 #include <QDebug>
-#include <QMetaObject>
 
 namespace rove {
 
@@ -27,19 +26,21 @@ EventLog& EventLog::instance() {
     return log;
 }
 
-EventLog::EventLog() = default;
+EventLog::EventLog() {
+    // a zero timer fires once the event that is being handled (a receive event, a click) is over
+    flushTimer_.setSingleShot(true);
+    flushTimer_.setInterval(0);
+    connect(&flushTimer_, &QTimer::timeout, this, &EventLog::flush);
+}
 
 EventLog::~EventLog() {
     flush();
 }
 
 void EventLog::record(const QLoggingCategory& category, const QString& text) {
-    pending_.push_back(Entry{QDateTime::currentDateTime(), &category, text});
-    if (flushQueued_)
-        return;
-    flushQueued_ = true;
-    // runs once the event that is being handled (a receive event, a click) has finished
-    QMetaObject::invokeMethod(this, &EventLog::flush, Qt::QueuedConnection);
+    pending_.push_back(Entry{QDateTime::currentMSecsSinceEpoch(), &category, text});
+    if (!flushTimer_.isActive())
+        flushTimer_.start();
 }
 
 void EventLog::setSink(std::unique_ptr<EventLogSink> sink) {
@@ -47,7 +48,7 @@ void EventLog::setSink(std::unique_ptr<EventLogSink> sink) {
 }
 
 void EventLog::flush() {
-    flushQueued_ = false;
+    flushTimer_.stop();
     if (pending_.empty())
         return;
     std::vector<Entry> entries;
@@ -55,7 +56,8 @@ void EventLog::flush() {
     QStringList added;
     QByteArray bytes;
     for (const Entry& entry : entries) {
-        const QString line = EventLogLine(entry.time, *entry.category, entry.text);
+        const QString line = EventLogLine(QDateTime::fromMSecsSinceEpoch(entry.msecsSinceEpoch),
+                                          *entry.category, entry.text);
         added << line;
         bytes += line.toUtf8() + '\n';
         if (entry.category->isInfoEnabled())

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <memory>
 #include <vector>
 
@@ -60,13 +61,13 @@ signals:
 
 private:
     struct Entry {
-        QDateTime time;
+        qint64 msecsSinceEpoch; // made a local time when written: no time zone lookup before
         const QLoggingCategory* category;
         QString text;
     };
 
     std::vector<Entry> pending_;
-    bool flushQueued_ = false;
+    QTimer flushTimer_;
     std::unique_ptr<EventLogSink> sink_;
     QStringList lines_;
 };

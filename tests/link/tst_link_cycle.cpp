@@ -1,6 +1,6 @@
 // The link cycle on a scripted line: settling, connecting, answering, the watchdog, the port.
 
-#include "LinkFakes.h"
+#include "LoadedLink.h"
 #include "settings/SettingsStore.h"
 
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 // terminal output that QT_LOGGING_RULES turns on per category.
 
 #include "EventLogCapture.h"
-#include "LinkFakes.h"
+#include "LoadedLink.h"
 #include "link/Requests.h"
 #include "log/EventLog.h"
 

@@ -10,7 +10,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QTest>
 
 namespace rove::test {
 
@@ -144,18 +143,5 @@ inline QByteArray ZeroStatusFrame() {
 inline QByteArray OnWire(const QByteArray& statusFrame) {
     return QByteArray(1, char(31)) + statusFrame;
 }
-
-// A faked link after the load, on a router that reports its frames through frame(); connect()
-// brings it into the connected state on a router whose crosspoints are all source 0.
-struct LoadedLink : LinkFixture {
-    LoadedLink() { load(); }
-    void frame(const QByteArray& status = ZeroStatusFrame()) { line.receive(OnWire(status)); }
-    void connect() {
-        powerOn.fire();
-        for (int n = 0; n < 3; ++n)
-            frame();
-        QVERIFY(link.isConnected());
-    }
-};
 
 } // namespace rove::test
