@@ -121,20 +121,21 @@ void RoutingFileSaved(const QString& path, bool ok, const QString& error) {
 }
 
 void PanelRead(int address) {
-    Record(lcPanels(), QStringLiteral("Panel map read from the panel at address %1").arg(address));
+    Record(lcPanels(),
+           QStringLiteral("Panel map read from the panel at address %1").arg(Row(address)));
 }
 
 void PanelWriteStarted(int address) {
-    Record(lcPanels(), QStringLiteral("Panel write started: address %1").arg(address));
+    Record(lcPanels(), QStringLiteral("Panel write started: address %1").arg(Row(address)));
 }
 
 void PanelWriteCancelled(int address) {
-    Record(lcPanels(), QStringLiteral("Panel write cancelled: address %1").arg(address));
+    Record(lcPanels(), QStringLiteral("Panel write cancelled: address %1").arg(Row(address)));
 }
 
 void PanelWriteDone(int address) {
-    Record(lcPanels(),
-           QStringLiteral("Panel write done: the panel at address %1 holds the map").arg(address));
+    Record(lcPanels(), QStringLiteral("Panel write done: the panel at address %1 holds the map")
+                           .arg(Row(address)));
 }
 
 void ErrorShown(const QString& text) {

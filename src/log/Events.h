@@ -30,6 +30,7 @@ void RoutingFileLoaded(const QString& path);
 void RoutingFileSaved(const QString& path, bool ok, const QString& error);
 
 // Control panel transfers: the map read from the panel, a write started, cancelled or done.
+// Addresses are given as the editor holds them (0..31) and written as its list shows them.
 void PanelRead(int address);
 void PanelWriteStarted(int address);
 void PanelWriteCancelled(int address);
