@@ -1,5 +1,6 @@
 #include "log/EventLog.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 namespace rove {
@@ -39,8 +40,12 @@ EventLog::~EventLog() {
 
 void EventLog::record(const QLoggingCategory& category, const QString& text) {
     pending_.push_back(Entry{QDateTime::currentMSecsSinceEpoch(), &category, text});
-    if (!flushTimer_.isActive())
+    // without an event loop (a tool, a benchmark) the lines wait for an explicit flush, but
+    // never more of them than the log keeps
+    if (!flushTimer_.isActive() && QCoreApplication::instance())
         flushTimer_.start();
+    else if (pending_.size() > static_cast<std::size_t>(kKeptLines))
+        flush();
 }
 
 void EventLog::setSink(std::unique_ptr<EventLogSink> sink) {

@@ -54,6 +54,19 @@ QStringList Routes(const int (&sources)[kLayers], int destination, bool avRs422)
     return routes;
 }
 
+// Whether a route is pending, a lock toggle requested or an undo on its way. Runs before the
+// answer: one pass over the flags without a branch per destination.
+bool AnyRequestOpen(const CrosspointState& state) {
+    unsigned open = 0;
+    for (std::size_t d = 0; d < kDestinations; ++d) {
+        open |= static_cast<unsigned>(state.VideoPending[d]) |
+                static_cast<unsigned>(state.Audio1Pending[d]) |
+                static_cast<unsigned>(state.Audio2Pending[d]) |
+                static_cast<unsigned>(state.LockRequest[d]) | state.UndoCountdown[d];
+    }
+    return open != 0;
+}
+
 } // namespace
 
 void PortSet(const QString& device, bool ok, bool open, const QString& error) {
@@ -142,20 +155,32 @@ void ErrorShown(const QString& text) {
     Record(lcErrors(), QStringLiteral("Error shown: ") + text);
 }
 
-RequestWatch::RequestWatch(const CrosspointState& state)
-    : state_(state), videoRequest_(state.VideoRequest), audio1Request_(state.Audio1Request),
-      audio2Request_(state.Audio2Request), videoPending_(state.VideoPending),
-      audio1Pending_(state.Audio1Pending), audio2Pending_(state.Audio2Pending),
-      lockRequest_(state.LockRequest), locked_(state.DestinationLocked), undo_(state.UndoCountdown),
-      avRs422_(state.AvRs422Mode) {
+RequestWatch::Before::Before(const CrosspointState& state)
+    : videoRequest(state.VideoRequest), audio1Request(state.Audio1Request),
+      audio2Request(state.Audio2Request), videoPending(state.VideoPending),
+      audio1Pending(state.Audio1Pending), audio2Pending(state.Audio2Pending),
+      lockRequest(state.LockRequest), locked(state.DestinationLocked), undo(state.UndoCountdown) {
+}
+
+RequestWatch::RequestWatch(const CrosspointState& state) : state_(state) {
+    if (AnyRequestOpen(state))
+        before_.emplace(state);
 }
 
 RequestWatch::~RequestWatch() {
-    const RowFlags* before[kLayers] = {&videoPending_, &audio1Pending_, &audio2Pending_};
+    if (before_)
+        report(*before_);
+}
+
+void RequestWatch::report(const Before& before) const {
+    const bool avRs422 = state_.AvRs422Mode;
+    const RowFlags* pending[kLayers] = {&before.videoPending, &before.audio1Pending,
+                                        &before.audio2Pending};
     const RowFlags* after[kLayers] = {&state_.VideoPending, &state_.Audio1Pending,
                                       &state_.Audio2Pending};
     // the requests as they were: the waiting state may overwrite them with the reported sources
-    const RowBytes* requests[kLayers] = {&videoRequest_, &audio1Request_, &audio2Request_};
+    const RowBytes* requests[kLayers] = {&before.videoRequest, &before.audio1Request,
+                                         &before.audio2Request};
     const RowBytes* reported[kLayers] = {&state_.VideoSource, &state_.Audio1Source,
                                          &state_.Audio2Source};
     for (int i = 0; i < kDestinations; ++i) {
@@ -163,19 +188,23 @@ RequestWatch::~RequestWatch() {
         int confirmed[kLayers] = {-1, -1, -1};
         int givenUp[kLayers] = {-1, -1, -1};
         for (int layer = 0; layer < kLayers; ++layer) {
-            if (!(*before[layer])[d] || (*after[layer])[d])
+            if (!(*pending[layer])[d] || (*after[layer])[d])
                 continue;
             const int asked = (*requests[layer])[d] & 63;
             // the router reports what was asked for: done; otherwise the link dropped it
             (asked == (*reported[layer])[d] ? confirmed : givenUp)[layer] = asked;
         }
-        for (const QString& route : Routes(confirmed, i, avRs422_))
-            Record(lcRequests(), QStringLiteral("Route confirmed: ") + route);
-        for (const QString& route : Routes(givenUp, i, avRs422_))
-            Record(lcRequests(), QStringLiteral("Route given up: ") + route);
+        if (confirmed[kVideo] >= 0 || confirmed[kAudio1] >= 0 || confirmed[kAudio2] >= 0) {
+            for (const QString& route : Routes(confirmed, i, avRs422))
+                Record(lcRequests(), QStringLiteral("Route confirmed: ") + route);
+        }
+        if (givenUp[kVideo] >= 0 || givenUp[kAudio1] >= 0 || givenUp[kAudio2] >= 0) {
+            for (const QString& route : Routes(givenUp, i, avRs422))
+                Record(lcRequests(), QStringLiteral("Route given up: ") + route);
+        }
 
-        if (lockRequest_[d] && !state_.LockRequest[d]) {
-            if (locked_[d] != state_.DestinationLocked[d])
+        if (before.lockRequest[d] && !state_.LockRequest[d]) {
+            if (before.locked[d] != state_.DestinationLocked[d])
                 Record(lcRequests(), QString::fromLatin1(state_.DestinationLocked[d]
                                                              ? "Lock confirmed: destination %1"
                                                              : "Unlock confirmed: destination %1")
@@ -184,10 +213,10 @@ RequestWatch::~RequestWatch() {
                 Record(lcRequests(),
                        QStringLiteral("Lock toggle given up: destination %1").arg(Row(i)));
         }
-        if (undo_[d] > 0 && state_.UndoCountdown[d] == 0)
+        if (before.undo[d] > 0 && state_.UndoCountdown[d] == 0)
             Record(lcRequests(),
-                   QString::fromLatin1(undo_[d] == 1 ? "Undo sent: destination %1"
-                                                     : "Undo given up: destination %1")
+                   QString::fromLatin1(before.undo[d] == 1 ? "Undo sent: destination %1"
+                                                           : "Undo given up: destination %1")
                        .arg(Row(i)));
     }
 }

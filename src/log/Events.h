@@ -7,6 +7,7 @@
 #include "link/CrosspointState.h"
 
 #include <QString>
+#include <optional>
 
 namespace rove::events {
 
@@ -52,17 +53,24 @@ public:
     RequestWatch& operator=(const RequestWatch&) = delete;
 
 private:
+    // The request state at the start, kept only when a request was open: otherwise the step
+    // can settle nothing, and the watch costs a scan of the flags.
+    struct Before {
+        explicit Before(const CrosspointState& state);
+        RowBytes videoRequest;
+        RowBytes audio1Request;
+        RowBytes audio2Request;
+        RowFlags videoPending;
+        RowFlags audio1Pending;
+        RowFlags audio2Pending;
+        RowFlags lockRequest;
+        RowFlags locked;
+        RowBytes undo;
+    };
+    void report(const Before& before) const;
+
     const CrosspointState& state_;
-    RowBytes videoRequest_;
-    RowBytes audio1Request_;
-    RowBytes audio2Request_;
-    RowFlags videoPending_;
-    RowFlags audio1Pending_;
-    RowFlags audio2Pending_;
-    RowFlags lockRequest_;
-    RowFlags locked_;
-    RowBytes undo_;
-    bool avRs422_;
+    std::optional<Before> before_;
 };
 
 } // namespace rove::events

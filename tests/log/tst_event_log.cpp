@@ -6,6 +6,7 @@
 #include "LoadedLink.h"
 #include "link/Requests.h"
 #include "log/EventLog.h"
+#include "log/Events.h"
 
 #include <QLoggingCategory>
 #include <QRegularExpression>
@@ -75,13 +76,18 @@ void EventLogTest::routingSessionIsLogged() {
     f.frame(Routed(5, 9, true, false, false)); // the router carries out the video first
     f.frame(Routed(5, 9, true, true, true));
     f.frame(Routed(5, 9, true, true, true));
+    // what the line reports when its device goes away by itself and comes back
+    events::LineLost(f.line.device(), QStringLiteral("the device was removed"));
+    events::LineReopened(f.line.device());
     const QStringList lines = f.lines();
     ExpectInOrder(lines,
                   {"link: Port opened: /dev/ttyS0", "link: Connected: /dev/ttyS0",
                    "requests: Route requested: source 6 to destination 10 (video, audio 1, "
                    "audio 2)",
                    "requests: Route confirmed: source 6 to destination 10 (video)",
-                   "requests: Route confirmed: source 6 to destination 10 (audio 1, audio 2)"});
+                   "requests: Route confirmed: source 6 to destination 10 (audio 1, audio 2)",
+                   "link: Line lost: /dev/ttyS0: the device was removed",
+                   "link: Line re-opened: /dev/ttyS0"});
     QCOMPARE(lines.filter("Route confirmed").size(), 2); // each layer once
     // the same lines reached the sink, each with its time stamp
     const QString written = QString::fromUtf8(f.sink->text);
