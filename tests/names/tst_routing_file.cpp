@@ -146,12 +146,9 @@ void RoutingFileTest::saveOnAFullDiskKeepsTheOldFile() {
     CrosspointState now;
     now.Audio1Source[2] = 40;
     QString error;
-    bool saved = true;
-    {
-        rove::test::FileSizeLimit full(100); // the disk fills up after 100 of the 258 bytes
-        QVERIFY(full.active());
-        saved = SaveRoutingFile(path, now, &error);
-    }
+    // the disk fills up after 100 of the 258 bytes
+    const bool saved =
+        rove::test::WithDiskFullAfter(100, [&] { return SaveRoutingFile(path, now, &error); });
     QVERIFY(!saved);
     QVERIFY2(error.contains(QDir::toNativeSeparators(path)) &&
                  error.contains(QStringLiteral("File too large")),

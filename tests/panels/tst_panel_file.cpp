@@ -202,12 +202,9 @@ void PanelFileTest::fullDiskKeepsTheOldFile() {
     if (oldFile)
         QVERIFY(WriteAll(path, PanelFileBytes(other)));
     QString error;
-    bool written = true;
-    {
-        FileSizeLimit full(50); // the disk fills up after 50 of the 98 bytes
-        QVERIFY(full.active());
-        written = WritePanelFile(path, DefaultMap(), error);
-    }
+    // the disk fills up after 50 of the 98 bytes
+    const bool written =
+        WithDiskFullAfter(50, [&] { return WritePanelFile(path, DefaultMap(), error); });
     QVERIFY(!written);
     QVERIFY2(error.contains(QDir::toNativeSeparators(path)) &&
                  error.contains(QStringLiteral("File too large")),

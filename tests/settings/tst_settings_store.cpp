@@ -142,12 +142,9 @@ void SettingsStoreTest::fullDiskIsReportedAndTheOldFileKept() {
     const QByteArray old = "[Properties]\nCommPort=3\nSrc%20%200%20Name=Camera 1\n";
     QVERIFY(WriteAll(path, old));
     SettingsStore s(path);
-    bool written = true;
-    {
-        FileSizeLimit full(40); // the disk fills up after 40 bytes
-        QVERIFY(full.active());
-        written = s.write("Properties", "Src  1 Name", "Camera 2");
-    }
+    // the disk fills up after 40 bytes
+    const bool written =
+        WithDiskFullAfter(40, [&] { return s.write("Properties", "Src  1 Name", "Camera 2"); });
     QVERIFY(!written);
     QVERIFY2(s.lastError().contains("too large"), qPrintable(s.lastError()));
     QCOMPARE(ReadAll(path), old);

@@ -135,12 +135,8 @@ void WholeFileTest::fullDiskLeavesTheOldFile() {
     if (oldFile)
         QVERIFY(WriteAll(path, kOld));
     QString error;
-    bool written = true;
-    {
-        FileSizeLimit full(100); // the disk fills up after 100 bytes
-        QVERIFY(full.active());
-        written = WriteWholeFile(path, kNew, &error);
-    }
+    // the disk fills up after 100 bytes
+    const bool written = WithDiskFullAfter(100, [&] { return WriteWholeFile(path, kNew, &error); });
     QVERIFY(!written);
     QCOMPARE(error, QString::fromLocal8Bit(std::strerror(EFBIG)));
     QCOMPARE(ReadAll(path), oldFile ? kOld : QByteArray());

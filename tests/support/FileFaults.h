@@ -25,7 +25,7 @@ public:
         getrlimit(RLIMIT_FSIZE, &old_);
         rlimit now = old_;
         now.rlim_cur = limit;
-        active_ = setrlimit(RLIMIT_FSIZE, &now) == 0;
+        setrlimit(RLIMIT_FSIZE, &now); // lowering one's own limit always succeeds
     }
     ~FileSizeLimit() {
         setrlimit(RLIMIT_FSIZE, &old_);
@@ -33,13 +33,17 @@ public:
     }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool active() const { return active_; }
 
 private:
     rlimit old_{};
     void (*oldSignal_)(int) = SIG_DFL;
-    bool active_ = false;
 };
+
+// What call gives back when the disk fills up after room bytes.
+template <typename Call> auto WithDiskFullAfter(rlim_t room, Call call) {
+    const FileSizeLimit full(room);
+    return call();
+}
 
 // A named pipe at path that nobody writes to.
 inline bool MakeFifo(const QString& path) {

@@ -162,11 +162,8 @@ void RoutingFileCommandsTest::saveOnAFullDiskSaysWhyAndKeepsTheOldFile() {
     QVERIFY(WriteAll(path, good));
     f.link.state.VideoSource[1] = 12;
     f.prompts.answers = {path};
-    {
-        FileSizeLimit full(100); // the disk fills up after 100 of the 258 bytes
-        QVERIFY(full.active());
-        f.commands.SaveFileAs();
-    }
+    // the disk fills up after 100 of the 258 bytes
+    WithDiskFullAfter(100, [&] { f.commands.SaveFileAs(); });
     QCOMPARE(f.prompts.warnings.size(), 1);
     const QString& w = f.prompts.warnings[0];
     QVERIFY2(w.contains(QDir::toNativeSeparators(path)) &&
