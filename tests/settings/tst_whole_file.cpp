@@ -63,8 +63,6 @@ private slots:
     void writesANewFileAndReplacesAnOldOne();
     void failedWriteLeavesTheOldFile_data();
     void failedWriteLeavesTheOldFile();
-    void fullDiskLeavesTheOldFile_data();
-    void fullDiskLeavesTheOldFile();
     void onlyFilesAreReplaced();
     void writesThroughASymbolicLink();
     void readsTheStartOfAFile();
@@ -99,6 +97,8 @@ void WholeFileTest::failedWriteLeavesTheOldFile_data() {
         QTest::addRow("%s, device error", file) << "write" << 10 << EIO << old;
         QTest::addRow("%s, sync fails", file) << "sync" << 0 << EIO << old;
         QTest::addRow("%s, close fails", file) << "close" << 0 << EDQUOT << old;
+        // real system calls on a disk that fills up after 100 bytes
+        QTest::addRow("%s, real full disk", file) << "full disk" << 100 << EFBIG << old;
     }
 }
 
@@ -112,7 +112,11 @@ void WholeFileTest::failedWriteLeavesTheOldFile() {
     if (oldFile)
         QVERIFY(WriteAll(path, kOld));
     QString text;
-    QVERIFY(!WriteWholeFile(path, kNew, &text, Failing(call, room, error)));
+    if (call == QLatin1String("full disk"))
+        QVERIFY(
+            !WithDiskFullAfter(rlim_t(room), [&] { return WriteWholeFile(path, kNew, &text); }));
+    else
+        QVERIFY(!WriteWholeFile(path, kNew, &text, Failing(call, room, error)));
     QCOMPARE(text, QString::fromLocal8Bit(std::strerror(error))); // the system's reason
     if (oldFile)
         QCOMPARE(ReadAll(path), kOld);
@@ -120,28 +124,6 @@ void WholeFileTest::failedWriteLeavesTheOldFile() {
         QVERIFY(!QFileInfo::exists(path));
     // no temporary file stays behind
     QCOMPARE(Entries(dir), oldFile ? QStringList{QStringLiteral("a.cpf")} : QStringList{});
-}
-
-void WholeFileTest::fullDiskLeavesTheOldFile_data() {
-    QTest::addColumn<bool>("oldFile");
-    QTest::newRow("new file") << false;
-    QTest::newRow("existing file") << true;
-}
-
-void WholeFileTest::fullDiskLeavesTheOldFile() {
-    QFETCH(bool, oldFile);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("a.sav"));
-    if (oldFile)
-        QVERIFY(WriteAll(path, kOld));
-    QString error;
-    // the disk fills up after 100 bytes
-    const bool written = WithDiskFullAfter(100, [&] { return WriteWholeFile(path, kNew, &error); });
-    QVERIFY(!written);
-    QCOMPARE(error, QString::fromLocal8Bit(std::strerror(EFBIG)));
-    QCOMPARE(ReadAll(path), oldFile ? kOld : QByteArray());
-    QCOMPARE(QFileInfo::exists(path), oldFile);
-    QCOMPARE(Entries(dir), oldFile ? QStringList{QStringLiteral("a.sav")} : QStringList{});
 }
 
 void WholeFileTest::onlyFilesAreReplaced() {
