@@ -40,8 +40,12 @@ QString SaveTarget(const QString& path) {
 // made.
 int CreateBeside(const QString& target, QByteArray& created) {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    // the target's own name, shortened so that the suffix never makes it too long
+    const QFileInfo info(target);
+    const QByteArray base =
+        QFile::encodeName(info.absolutePath()) + '/' + QFile::encodeName(info.fileName()).left(200);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray name = QFile::encodeName(target) + '.';
+        QByteArray name = base + '.';
         for (int i = 0; i < 6; ++i)
             name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

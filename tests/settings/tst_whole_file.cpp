@@ -83,6 +83,11 @@ void WholeFileTest::writesANewFileAndReplacesAnOldOne() {
     QCOMPARE(QFile::permissions(path), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
                                            QFile::WriteUser | QFile::ReadGroup);
     QCOMPARE(Entries(dir), QStringList{QStringLiteral("a.sav")});
+
+    // a name as long as the file system allows leaves no room for a suffix: still saved
+    const QString longest = QString(251, QLatin1Char('n')) + QStringLiteral(".sav");
+    QVERIFY2(WriteWholeFile(dir.filePath(longest), kNew, &error), qPrintable(error));
+    QCOMPARE(ReadAll(dir.filePath(longest)), kNew);
 }
 
 void WholeFileTest::failedWriteLeavesTheOldFile_data() {
