@@ -8,6 +8,7 @@
 #include "settings/IniText.h"
 #include "settings/SettingsStore.h"
 
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,6 +59,8 @@ private slots:
     void handWrittenFileKeepsItsLines();
     void malformedLinesNeverStopAWrite();
     void longValuesAndOtherScripts();
+    void anyTextRoundTrips();
+    void anyBytesParseAndSettle();
 };
 
 void SettingsFileTest::valueIsReadAsTyped_data() {
@@ -245,6 +248,56 @@ void SettingsFileTest::longValuesAndOtherScripts() {
     QVERIFY(ReadAll(path).contains("raw=\xff\xfe\n"));
     // parsing any bytes never fails
     QCOMPARE(IniDocument::Parse(QByteArray("\0[\0]\0=\0\r\r\n", 11)).keyCount(), 1);
+}
+
+void SettingsFileTest::anyTextRoundTrips() {
+    // texts made of the characters that matter to the file, in any order: each is written and
+    // read back exactly, through the file's text and a second parse of it
+    static const char16_t kChars[] = u" ,;=\"\\@#[]%\t\n\r\x01\x1f\x7f"
+                                     u"0aF\u00e9\u6771\0";
+    const QString alphabet = QString::fromUtf16(kChars, std::size(kChars) - 1); // with the NUL
+    QRandomGenerator random(11);
+    IniDocument document;
+    QList<QPair<QString, QString>> written;
+    for (int i = 0; i < 2000; ++i) {
+        QString key, value;
+        const int keyLength = 1 + random.bounded(6);
+        for (int k = 0; k < keyLength; ++k)
+            key += alphabet.at(random.bounded(int(alphabet.size())));
+        const int valueLength = random.bounded(8);
+        for (int k = 0; k < valueLength; ++k)
+            value += alphabet.at(random.bounded(int(alphabet.size())));
+        QCOMPARE(DecodeIniValue(EncodeIniValue(value)), value);
+        QCOMPARE(DecodeIniKey(EncodeIniKey(key)), key);
+        document.setValue(kProps, key, value);
+        written.append({key, value});
+    }
+    const QByteArray text = document.toText();
+    const IniDocument again = IniDocument::Parse(text);
+    QCOMPARE(again.keyCount(), document.keyCount());
+    QCOMPARE(again.toText(), text);
+    for (const auto& [key, value] : written)
+        QCOMPARE(again.value(kProps, key), document.value(kProps, key));
+}
+
+void SettingsFileTest::anyBytesParseAndSettle() {
+    // files of random lines: parsing never fails, and a file written once is written the same
+    // again (merged sections and keys stay merged, kept lines stay as they are)
+    static const char kBytes[] = "[]=;#\"\\% aAbB\r\n\n\n\t\xef\xbb\xbf\xff\0";
+    QRandomGenerator random(7);
+    for (int i = 0; i < 500; ++i) {
+        QByteArray text;
+        const int length = random.bounded(200);
+        for (int k = 0; k < length; ++k)
+            text += kBytes[random.bounded(int(sizeof kBytes) - 1)];
+        const QByteArray once = IniDocument::Parse(text).toText();
+        IniDocument again = IniDocument::Parse(once);
+        QCOMPARE(again.toText(), once);
+        QVERIFY(!again.hadDuplicates());
+        again.setValue(QStringLiteral("b"), QStringLiteral("A"), QStringLiteral("x"));
+        QCOMPARE(IniDocument::Parse(again.toText()).value(QStringLiteral("B"), QStringLiteral("a")),
+                 QStringLiteral("x"));
+    }
 }
 
 QTEST_GUILESS_MAIN(SettingsFileTest)
