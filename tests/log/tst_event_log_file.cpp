@@ -2,6 +2,7 @@
 // folder in its place, a folder that cannot be made, a full disk), none of which may disturb
 // the application.
 
+#include "FileFaults.h"
 #include "TestFiles.h"
 #include "log/EventLogFile.h"
 
@@ -10,9 +11,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
 using namespace rove;
 
@@ -120,7 +118,7 @@ void EventLogFileTest::somethingElseInItsPlaceIsLeftAlone() {
     QString path = dir.filePath("rove-vodev/events.log");
     QVERIFY(QDir().mkpath(dir.filePath("rove-vodev")));
     if (kind == "pipe")
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        QVERIFY(test::MakeFifo(path));
     else if (kind == "folder")
         QVERIFY(QDir().mkpath(path));
     else
@@ -128,8 +126,11 @@ void EventLogFileTest::somethingElseInItsPlaceIsLeftAlone() {
     if (kind == "blocked")
         QVERIFY(test::WriteAll(dir.filePath("plain"), "x"));
     EventLogFile file(path);
-    file.append(Lines('a', 1)); // a pipe without a reader would hold this up for ever
-    file.append(Lines('b', 1));
+    // opening a pipe that nobody reads would hold the application up for ever
+    QVERIFY(test::ReturnsWithoutAReader(path, [&] {
+        file.append(Lines('a', 1));
+        file.append(Lines('b', 1));
+    }));
     QVERIFY(!QFileInfo(path).isFile());
     QVERIFY(!QFileInfo::exists(path + ".1"));
 }
@@ -146,21 +147,14 @@ void EventLogFileTest::previousFileThatCannotBeReplacedStartsTheLogAgain() {
 }
 
 void EventLogFileTest::fullDiskLosesLinesQuietly() {
-    // a file size limit makes writes fail as a full disk does
     QTemporaryDir dir;
     const QString path = dir.filePath("events.log");
-    rlimit old{};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 50;
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
     EventLogFile file(path);
-    file.append(Lines('a', 2)); // 40 bytes
-    file.append(Lines('b', 2)); // only 10 of these fit
-    file.append(Lines('c', 1));
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    test::WithDiskFullAfter(50, [&] {
+        file.append(Lines('a', 2)); // 40 bytes
+        file.append(Lines('b', 2)); // only 10 of these fit
+        file.append(Lines('c', 1));
+    });
     QVERIFY(test::ReadAll(path).startsWith(Lines('a', 2)));
     QVERIFY(QFileInfo(path).size() <= 50);
     file.append(Lines('d', 1)); // room again: the log goes on

@@ -64,4 +64,22 @@ template <typename Call> bool ReturnsWithoutAWriter(const QString& fifo, Call ca
     return false;
 }
 
+// The same for a call that may write to the pipe: when it did not come back within five seconds,
+// the pipe's reading end is opened, read and closed, so that a call that waits for a reader ends.
+template <typename Call> bool ReturnsWithoutAReader(const QString& fifo, Call call) {
+    auto done = std::async(std::launch::async, call);
+    if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready)
+        return true;
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    char buffer[4096];
+    while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        if (reader >= 0) {
+            [[maybe_unused]] const ssize_t drained = ::read(reader, buffer, sizeof buffer);
+        }
+    }
+    if (reader >= 0)
+        ::close(reader);
+    return false;
+}
+
 } // namespace rove::test
