@@ -31,7 +31,7 @@ WrapButton* NewButton(QWidget* parent, const char* name, const QString& text) {
 PanelEditorWindow::PanelEditorWindow(PanelState& panel, const CrosspointState& link,
                                      const NameProvider& names, PanelEditorHooks hooks)
     // a dialog-type window: the window system keeps it above the main window it is transient
-    // for and offers no minimise; the flags leave a title and a close box alone
+    // for; the flags leave a title and a close box, and no minimise button
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
@@ -199,6 +199,19 @@ void PanelEditorWindow::checkFrame() {
     applyWindowSize();
     if (known && hooks_.mainWindow && frameGeometry().topLeft() != designedFramePosition())
         move(designedFramePosition()); // a shown window's move places its frame
+}
+
+void PanelEditorWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // a window manager may minimise it from its window menu all the same: with the main window
+    // disabled, nothing could bring it back, so it comes back at once
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
+        QTimer::singleShot(0, this, [this] {
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            show();
+            raise();
+            activateWindow();
+        });
 }
 
 void PanelEditorWindow::closeEvent(QCloseEvent* event) {

@@ -76,6 +76,7 @@ public:
     TwipsSize windowSizeTwips() const { return windowTwips_; }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -20,11 +20,22 @@ void SelectorList::showPopup() {
 }
 
 void SelectorList::hidePopup() {
-    closingPopup_ = true;
+    // (the list also calls this when it is disabled, with no popup open)
+    closingPopup_ = popupOpen_;
     QComboBox::hidePopup();
     popupOpen_ = false;
     // closed without a choice (Escape, a click outside): nothing follows in this event
     QTimer::singleShot(0, this, [this] { closingPopup_ = false; });
+}
+
+void SelectorList::keyPressEvent(QKeyEvent* event) {
+    closingPopup_ = false; // a key on the closed list: no popup choice follows
+    QComboBox::keyPressEvent(event);
+}
+
+void SelectorList::wheelEvent(QWheelEvent* event) {
+    closingPopup_ = false;
+    QComboBox::wheelEvent(event);
 }
 
 } // namespace rove

@@ -18,6 +18,10 @@ public:
     void showPopup() override;
     void hidePopup() override;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
 signals:
     // An entry was chosen in the popup; the list's current index is that entry.
     void chosenInPopup();
