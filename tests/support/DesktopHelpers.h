@@ -48,7 +48,8 @@ inline QString Xprop(const QStringList& arguments) {
 
 // The client windows from bottom to top, as the window manager stacks them.
 inline QList<quint64> Stacking() {
-    const QString line = Xprop({QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    const QString line =
+        Xprop({QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
     QList<quint64> ids;
     const qsizetype hash = line.indexOf(QLatin1Char('#'));
     for (const QString& part : line.mid(hash + 1).split(QLatin1Char(','), Qt::SkipEmptyParts))

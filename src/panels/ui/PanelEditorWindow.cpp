@@ -18,7 +18,7 @@ namespace rove {
 namespace {
 
 constexpr int kWindowOffset = 100; // from the main window's corner, below its toolbar
-constexpr int kFrameCheckMs = 20;   // how often the frame is looked for after the first map
+constexpr int kFrameCheckMs = 20;  // how often the frame is looked for after the first map
 
 WrapButton* NewButton(QWidget* parent, const char* name, const QString& text) {
     auto* b = new WrapButton(text, parent);

@@ -120,7 +120,7 @@ private:
     TwipsSize windowTwips_;
     std::array<TwipsRect, kPanelSlots> slotRects_{};
     SlotRole selectorRole_ = SlotRole::Source;
-    QTimer frameWatch_;       // after the first map, until the window manager has framed it
+    QTimer frameWatch_; // after the first map, until the window manager has framed it
     int frameChecks_ = 0;
     bool frameKnown_ = false; // own frame seen, or none to be had
 

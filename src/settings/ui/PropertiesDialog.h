@@ -37,9 +37,8 @@ struct PropertiesHooks {
 };
 
 // The new row under the designed elements: the device of the chosen port.
-inline constexpr int kDeviceRowTop = 2340;    // twips, in the settings frame
-inline constexpr int kDeviceRowHeight = 420;  // the dialog and its tab strip grow by this
-
+inline constexpr int kDeviceRowTop = 2340;   // twips, in the settings frame
+inline constexpr int kDeviceRowHeight = 420; // the dialog and its tab strip grow by this
 
 class PropertiesDialog : public QDialog {
     Q_OBJECT

@@ -41,8 +41,8 @@ QString SerialDeviceText(const SerialDevice& device) {
         known.append(QStringLiteral("serial ") + device.serialNumber);
     QString about = device.shortName;
     if (!known.isEmpty())
-        about += (about.isEmpty() ? QString() : QStringLiteral(": ")) +
-                 known.join(QStringLiteral(", "));
+        about +=
+            (about.isEmpty() ? QString() : QStringLiteral(": ")) + known.join(QStringLiteral(", "));
     if (about.isEmpty() || about == device.path)
         return device.path;
     return device.path + QStringLiteral("  (") + about + QLatin1Char(')');

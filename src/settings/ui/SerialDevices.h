@@ -20,7 +20,8 @@ struct SerialDevice {
 using SerialDeviceList = std::function<QList<SerialDevice>()>;
 
 // Every serial port QSerialPortInfo reports; byIdFolder is where the stable names are looked for.
-QList<SerialDevice> SystemSerialDevices(const QString& byIdFolder = QStringLiteral("/dev/serial/by-id"));
+QList<SerialDevice>
+SystemSerialDevices(const QString& byIdFolder = QStringLiteral("/dev/serial/by-id"));
 
 // One line of the device list: the path, then the short name and what else is known of it,
 // "/dev/serial/by-id/usb-X-if00-port0  (ttyUSB0: USB UART, FTDI, serial A1)".

@@ -124,10 +124,9 @@ void DesktopPanelEditorTest::theEditorStaysAboveTheMainWindow() {
     QVERIFY(Xprop({QStringLiteral("-id"), id, QStringLiteral("_NET_WM_WINDOW_TYPE")})
                 .contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG")));
     // functions and decorations of the Motif hints: no minimise (8) and no minimise button (32)
-    const QStringList motif =
-        Xprop({QStringLiteral("-id"), id, QStringLiteral("_MOTIF_WM_HINTS")})
-            .section(QLatin1Char('='), 1)
-            .split(QLatin1Char(','));
+    const QStringList motif = Xprop({QStringLiteral("-id"), id, QStringLiteral("_MOTIF_WM_HINTS")})
+                                  .section(QLatin1Char('='), 1)
+                                  .split(QLatin1Char(','));
     QVERIFY(motif.size() >= 3);
     QCOMPARE(motif[1].trimmed().toUInt(nullptr, 16) & 8u, 0u);
     QCOMPARE(motif[2].trimmed().toUInt(nullptr, 16) & 32u, 0u);
@@ -145,7 +144,8 @@ void DesktopPanelEditorTest::theEditorStaysAboveTheMainWindow() {
     const QList<quint64> stack = Stacking();
     QVERIFY(stack.contains(mainId));
     QVERIFY(stack.contains(editorId));
-    QVERIFY2(stack.indexOf(editorId) > stack.indexOf(mainId), "the editor is below the main window");
+    QVERIFY2(stack.indexOf(editorId) > stack.indexOf(mainId),
+             "the editor is below the main window");
 }
 
 void DesktopPanelEditorTest::outerSizeAndPlaceAsDesigned_data() {

@@ -223,8 +223,9 @@ void PanelEditorSelectorTest::aChoiceInThePopupIsTaken() {
 
 void PanelEditorSelectorTest::namesAreShownAsText() {
     // names that look like markup, or carry a shortcut's "&", show as typed
-    const QStringList names{QStringLiteral("<img src=\"/dev/zero\">"), QStringLiteral("<b>bold</b>"),
-                            QStringLiteral("R&D < 2"), QStringLiteral("&")};
+    const QStringList names{QStringLiteral("<img src=\"/dev/zero\">"),
+                            QStringLiteral("<b>bold</b>"), QStringLiteral("R&D < 2"),
+                            QStringLiteral("&")};
     EditorFixture f;
     for (int row = 0; row < names.size(); ++row) {
         f.names.sources.insert(row, names[row]);

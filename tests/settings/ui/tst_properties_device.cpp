@@ -67,8 +67,7 @@ template <typename Line> struct DeviceFixture {
     QComboBox* port() { return dialog->findChild<QComboBox*>(QStringLiteral("cboPort")); }
     QComboBox* device() { return dialog->findChild<QComboBox*>(QStringLiteral("cboDevice")); }
     void clickOk() {
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdOK")),
-                          Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
     }
     // The operator picks entry i of the device list.
     void pick(int i) {
@@ -133,7 +132,8 @@ void PropertiesDeviceTest::stableNamesAreFound() {
         QVERIFY(!d.path.isEmpty());
         QVERIFY(!d.shortName.isEmpty());
     }
-    QCOMPARE(SerialDeviceText({QStringLiteral("/dev/x"), {}, {}, {}, {}}), QStringLiteral("/dev/x"));
+    QCOMPARE(SerialDeviceText({QStringLiteral("/dev/x"), {}, {}, {}, {}}),
+             QStringLiteral("/dev/x"));
 }
 
 void PropertiesDeviceTest::aChosenDeviceIsStoredAndOpened_data() {

@@ -2,8 +2,8 @@
 // failure of a port change, Cancel, Esc, Enter and F1.
 
 #include "LinkFakes.h"
-#include "settings/SettingsStore.h"
 #include "matrix/Twips.h"
+#include "settings/SettingsStore.h"
 #include "settings/ui/PropertiesDialog.h"
 
 #include <QApplication>
