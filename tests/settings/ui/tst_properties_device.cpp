@@ -3,6 +3,7 @@
 // port change's failure path when the device cannot be opened.
 
 #include "LinkFakes.h"
+#include "PseudoTerminal.h"
 #include "link/QtSerialLine.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/PropertiesDialog.h"
@@ -15,9 +16,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 using namespace rove;
 using namespace rove::test;
@@ -25,23 +23,6 @@ using namespace rove::test;
 namespace {
 
 const QString kPorts = QStringLiteral("Ports");
-
-// A pseudo-terminal whose slave side stands in for a serial adapter.
-struct PseudoTerminal {
-    PseudoTerminal() {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0)
-            slave = QString::fromLocal8Bit(ptsname(master));
-    }
-    ~PseudoTerminal() {
-        if (master >= 0)
-            ::close(master);
-    }
-    PseudoTerminal(const PseudoTerminal&) = delete;
-    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
-    int master = -1;
-    QString slave;
-};
 
 // The dialog over a link on a line of the test's choice, with the devices the test lists.
 template <typename Line> struct DeviceFixture {
