@@ -100,7 +100,9 @@ void PanelEditorWindow::Load_file_Click() {
         }
         if (!file.isFile()) {
             // a folder, a pipe or a device: opening it could wait for ever
-            message(PanelFileErrorText(path, QStringLiteral("This is not a file.")));
+            message(PanelFileErrorText(
+                path, QStringLiteral("This is not a file but a folder, a device or a pipe: "
+                                     "nothing was read from it. The map was not changed.")));
             return;
         }
         takeMap(path, ReadPanelFile(path));
