@@ -9,6 +9,7 @@ namespace rove {
 void ShowWarning(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kApplicationTitle), text,
                     QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText); // paths, devices and names are shown as typed
     box.exec();
 }
 

@@ -278,6 +278,7 @@ void PropertiesDialogTest::failureIsShownInTheApplicationsWarningBox() {
     f.port()->setCurrentIndex(8);
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Qt::TextFormat format = Qt::RichText;
     int boxes = 0;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -288,6 +289,7 @@ void PropertiesDialogTest::failureIsShownInTheApplicationsWarningBox() {
         title = box->windowTitle();
         text = box->text();
         icon = box->icon();
+        format = box->textFormat();
         QCOMPARE(box->standardButtons(), QMessageBox::Ok);
         box->button(QMessageBox::Ok)->click();
     });
@@ -297,6 +299,7 @@ void PropertiesDialogTest::failureIsShownInTheApplicationsWarningBox() {
     QCOMPARE(boxes, 1);
     QCOMPARE(title, QStringLiteral("Rove Vodev"));
     QCOMPARE(icon, QMessageBox::Warning);
+    QCOMPARE(format, Qt::PlainText); // a device typed as "<b>x</b>" shows as typed
     QCOMPARE(text, QStringLiteral("cannot open ") + PortDevice(9, &f.settings));
     QVERIFY(f.dialog->isVisible());
 }
