@@ -5,6 +5,7 @@
 #include "panels/ui/PanelEditorWindow.h"
 
 #include "log/Events.h"
+#include "panels/ui/SelectorList.h"
 #include "panels/ui/WrapButton.h"
 
 #include <QComboBox>
@@ -14,11 +15,13 @@ namespace rove {
 void PanelEditorWindow::do_writeCP() {
     const bool shown = connectedShown();
     const bool present = panel_.present();
-    WRITECP->setVisible(present && shown && !panel_.PanelMatches);
-    WRITECP->setEnabled(shown);
+    const bool writing = panel_.PanelWriteActive;
+    // a running write can always be cancelled, also when its panel is no longer reported
+    WRITECP->setVisible(writing || (present && shown && !panel_.PanelMatches));
+    WRITECP->setEnabled(shown || writing);
 
     // the type list follows the panel while it cannot be chosen by hand
-    if (!link_.StatusFrame.isEmpty() && !cp_type->isEnabledTo(this)) {
+    if (reportsChosenPanel() && !cp_type->isEnabledTo(this)) {
         const int reported = ReportedPanelType(link_.StatusFrame);
         if (cp_type->currentIndex() != reported) {
             if (reported >= 0 && reported < kPanelTypes)
@@ -30,7 +33,7 @@ void PanelEditorWindow::do_writeCP() {
     if (panel_.PanelWriteActive) {
         WRITECP->setBackground(kCancelWriteColour);
         WRITECP->setText(QLatin1String(kCancelWriteCaption));
-        Save_file->setEnabled(false);
+        Save_file->setEnabled(true); // the map being written can still be kept in a file
         Load_file->setEnabled(false);
         if (present && READCP->isEnabledTo(this))
             LayoutPanel();
@@ -48,6 +51,12 @@ void PanelEditorWindow::do_writeCP() {
         CPAddress->setEnabled(true);
         cp_type->setEnabled(!READCP->isEnabledTo(this));
     }
+}
+
+bool PanelEditorWindow::reportsChosenPanel() const {
+    // a frame that reports another panel, or none, says nothing about the chosen one's type
+    // (the panel step took the reported address from the latest frame)
+    return !link_.StatusFrame.isEmpty() && panel_.PanelReportedAddress == panel_.PanelAddress;
 }
 
 void PanelEditorWindow::WRITECP_Click() {

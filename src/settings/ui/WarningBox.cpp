@@ -11,6 +11,7 @@ void ShowWarning(QWidget* parent, const QString& text) {
     events::ErrorShown(text);
     QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kApplicationTitle), text,
                     QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText); // paths, devices and names are shown as typed
     box.exec();
 }
 
