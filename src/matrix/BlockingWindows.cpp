@@ -6,7 +6,9 @@
 
 namespace rove {
 
-BlockingWindows::BlockingWindows(QWidget& mainWindow) : QObject(&mainWindow), mainWindow_(mainWindow) {}
+BlockingWindows::BlockingWindows(QWidget& mainWindow)
+    : QObject(&mainWindow), mainWindow_(mainWindow) {
+}
 
 void BlockingWindows::prune() {
     held_.removeIf([](const QPointer<QWidget>& held) { return held.isNull(); });
@@ -56,9 +58,8 @@ void BlockingWindows::hold(QWidget* window) {
 
 void BlockingWindows::release(QWidget* window) {
     const bool wasHeld = !held_.isEmpty();
-    held_.removeIf([window](const QPointer<QWidget>& held) {
-        return held.isNull() || held.data() == window;
-    });
+    held_.removeIf(
+        [window](const QPointer<QWidget>& held) { return held.isNull() || held.data() == window; });
     if (!wasHeld || !held_.isEmpty())
         return;
     mainWindow_.setEnabled(true);

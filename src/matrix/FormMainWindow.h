@@ -248,7 +248,7 @@ private:
     QString linkDialogWarning_;    // shown once "Make Connection" has closed
     StatusLineFacts statusFacts_;  // what the status line shows now
     bool statusLineSet_ = false;
-    QRect designedFrame_;          // the window's designed outer place, in pixels
+    QRect designedFrame_;              // the window's designed outer place, in pixels
     QTimer* outerSizeCheck_ = nullptr; // waits for the window manager's frame after the show
     int outerSizeChecks_ = 0;
     bool exited_ = false;

@@ -37,7 +37,8 @@ QList<QWidget*> OpenWindows(const QWidget* main) {
 }
 
 bool TransientFor(QWidget* window, QWidget* main) {
-    return window->windowHandle() && window->windowHandle()->transientParent() == main->windowHandle();
+    return window->windowHandle() &&
+           window->windowHandle()->transientParent() == main->windowHandle();
 }
 
 } // namespace

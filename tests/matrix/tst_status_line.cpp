@@ -78,9 +78,9 @@ void StatusLineTest::wordsForEveryCase_data() {
     QTest::newRow("unlock requested")
         << 9 << true << false << 2 << true << true << 64
         << dest + "video SRC 1, audio ch 1 SRC 1, audio ch 2 SRC 3, locked, unlock requested";
-    QTest::newRow("not connected") << 9 << false << false << 2 << false << false << 5
-                                   << dest + "route not known, the router is not connected" +
-                                          chosen;
+    QTest::newRow("not connected")
+        << 9 << false << false << 2 << false << false << 5
+        << dest + "route not known, the router is not connected" + chosen;
     QTest::newRow("nothing chosen") << 64 << true << false << 2 << false << false << 200
                                     << QStringLiteral("No destination chosen");
 }
@@ -197,8 +197,7 @@ void StatusLineTest::longTextEndsInAnEllipsis() {
     f.choose(4, 2);
     QLabel* line = Line(f);
     QVERIFY(line->text().endsWith(QChar(0x2026)));
-    QVERIFY(line->fontMetrics().horizontalAdvance(line->text()) <=
-            line->contentsRect().width());
+    QVERIFY(line->fontMetrics().horizontalAdvance(line->text()) <= line->contentsRect().width());
     // the whole text, as text, in the tooltip
     QVERIFY(line->toolTip().contains(name));
     QVERIFY(w.statusLineText().contains(name));

@@ -55,8 +55,7 @@ void TileMarkTest::everyDifferingLayer() {
     audio2Row[d] = static_cast<std::uint8_t>(audio2);
     f.connectTo(StatusFrameOf(videoRow, audio1Row, audio2Row));
     QCOMPARE(f.link.state.AvRs422Mode, av);
-    const auto* tile =
-        f.find<MatrixTile>(QStringLiteral("LabelDestination_%1").arg(destination));
+    const auto* tile = f.find<MatrixTile>(QStringLiteral("LabelDestination_%1").arg(destination));
     QVERIFY(tile->routing().shown);
     QCOMPARE(tile->routing().otherLayersDiffer, marked);
 }
