@@ -4,7 +4,6 @@
 // included, is the designed one.
 
 #include "RoutingFixture.h"
-#include "matrix/BlockingWindows.h"
 #include "matrix/WindowCommands.h"
 #include "names/ui/NameDialog.h"
 
@@ -83,6 +82,15 @@ struct DesktopFixture : RoutingFixture {
             commands->showPanelEditor();
     }
 };
+
+// The open window of that name other than the main window, or null.
+QWidget* OpenWindow(const QString& name) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == name && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
 
 // Texts that do not fit: "name: text" for every caption of the window wider than its widget.
 QStringList ClippedCaptions(QWidget* window) {
@@ -180,9 +188,8 @@ void DesktopMainWindowTest::dialogsStayAboveTheMainWindow() {
     DesktopFixture f;
     FormMainWindow& w = f.open();
     f.openWindow(name);
-    QWidget* dialog = w.blockingWindows().current();
+    QWidget* dialog = OpenWindow(name);
     QVERIFY(dialog);
-    QCOMPARE(dialog->objectName(), name);
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     const quint64 mainId = w.winId();
     const quint64 dialogId = dialog->winId();
