@@ -53,11 +53,9 @@ TwipsRect PlaceLinkDialog(int lineX1, int lineY1, const TwipsRect& mainWindow,
     return place;
 }
 
-ConnectionDialog::ConnectionDialog(const QString& sourceName, const QString& destinationName,
-                                   QWidget* mainWindow)
+ConnectionDialog::ConnectionDialog(const QString& sourceName, const QString& destinationName)
     : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      mainWindow_(mainWindow) {
+                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
     setObjectName(QStringLiteral("frmLink"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Make Connection"));

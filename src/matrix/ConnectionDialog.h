@@ -32,8 +32,7 @@ TwipsRect PlaceLinkDialog(int lineX1, int lineY1, const TwipsRect& mainWindow,
 class ConnectionDialog final : public QDialog {
     Q_OBJECT
 public:
-    ConnectionDialog(const QString& sourceName, const QString& destinationName,
-                     QWidget* mainWindow);
+    ConnectionDialog(const QString& sourceName, const QString& destinationName);
 
 public:
     void accept() override;
@@ -51,7 +50,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QWidget* mainWindow_;
     QLabel* labelSource_;
     QLabel* labelDestination_;
     QPushButton* command1_;

@@ -109,7 +109,7 @@ void FormMainWindow::OfferConnection() {
     offerDelay_->stop();
     offeredSource_ = s;
     offeredDestination_ = d;
-    auto* dialog = new ConnectionDialog(sourceName(s), destinationName(d), this);
+    auto* dialog = new ConnectionDialog(sourceName(s), destinationName(d));
     linkDialog_ = dialog;
     connect(dialog, &ConnectionDialog::activated, this, &FormMainWindow::linkDialogActivated);
     connect(dialog, &ConnectionDialog::connectionConfirmed, this,

@@ -3,8 +3,7 @@
 // main window after a click on it, every caption fits, and the window's outer size, frame
 // included, is the designed one.
 
-#include "RoutingFixture.h"
-#include "matrix/WindowCommands.h"
+#include "DialogsFixture.h"
 #include "names/ui/NameDialog.h"
 
 #include <QAbstractButton>
@@ -19,15 +18,6 @@ using namespace rove;
 using namespace rove::test;
 
 namespace {
-
-// Destination 10 takes every layer from source 10: its markers lie on its own tile.
-QByteArray OwnColumnFrame() {
-    RowBytes video{}, audio1{}, audio2{};
-    video[9] = 9;
-    audio1[9] = 9;
-    audio2[9] = 9;
-    return StatusFrameOf(video, audio1, audio2);
-}
 
 // Runs xdotool with these arguments and lets the application take the events it caused.
 void Xdo(const QStringList& arguments) {
@@ -63,34 +53,14 @@ QList<quint64> Stacking() {
     return ids;
 }
 
-struct DesktopFixture : RoutingFixture {
-    std::unique_ptr<WindowCommands> commands;
+struct DesktopFixture : DialogsFixture {
     FormMainWindow& open(const QByteArray& status = ZeroStatusFrame()) {
-        FormMainWindow& w = startConnected(status);
-        commands = std::make_unique<WindowCommands>(w, link.panel);
+        FormMainWindow& w = startWithCommands(status);
         w.activateWindow();
         [&] { QVERIFY(QTest::qWaitForWindowActive(&w)); }();
         return w;
     }
-    void openWindow(const QString& name) {
-        choose(5, 9);
-        if (name == QLatin1String("Src_Dest_Name"))
-            window->OpenNameDialog(64 + 9);
-        else if (name == QLatin1String("frmLink"))
-            window->OfferConnection();
-        else
-            commands->showPanelEditor();
-    }
 };
-
-// The open window of that name other than the main window, or null.
-QWidget* OpenWindow(const QString& name) {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == name && window->isVisible())
-            return window;
-    }
-    return nullptr;
-}
 
 // Texts that do not fit: "name: text" for every caption of the window wider than its widget.
 QStringList ClippedCaptions(QWidget* window) {
@@ -177,10 +147,7 @@ void DesktopMainWindowTest::clickThenDoubleClickOpensOneDialog() {
 }
 
 void DesktopMainWindowTest::dialogsStayAboveTheMainWindow_data() {
-    QTest::addColumn<QString>("name");
-    QTest::newRow("naming dialog") << "Src_Dest_Name";
-    QTest::newRow("Make Connection") << "frmLink";
-    QTest::newRow("panel editor") << "CP_DEF";
+    AddDisablingWindowRows();
 }
 
 void DesktopMainWindowTest::dialogsStayAboveTheMainWindow() {

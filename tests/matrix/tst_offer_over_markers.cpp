@@ -13,15 +13,6 @@ using namespace rove::test;
 
 namespace {
 
-// Destination 10 takes every layer from source 10: its markers lie on its own tile.
-QByteArray OwnColumnFrame() {
-    RowBytes video{}, audio1{}, audio2{};
-    video[9] = 9;
-    audio1[9] = 9;
-    audio2[9] = 9;
-    return StatusFrameOf(video, audio1, audio2);
-}
-
 // Where destination 10's video marker lies, in the coordinates of destination tile 10.
 QPoint OverTheMarker(RoutingFixture& f) {
     QWidget* marker = f.element("ImageVideo", 9);
@@ -90,11 +81,7 @@ void OfferOverMarkersTest::okAfterTheRouterFellSilentRequestsNothing() {
     QTest::mouseClick(f.dialogButton("Command1"), Qt::LeftButton);
     QVERIFY(!w.linkDialog());
     QVERIFY(w.isEnabled());
-    QCOMPARE(f.link.state.VideoRequest, before.VideoRequest);
-    QCOMPARE(f.link.state.Audio1Request, before.Audio1Request);
-    QCOMPARE(f.link.state.Audio2Request, before.Audio2Request);
-    QCOMPARE(f.link.state.VideoPending, before.VideoPending);
-    QCOMPARE(f.link.state.Audio2Pending, before.Audio2Pending);
+    f.verifyNoNewRequests(before);
     QCOMPARE(f.messages.warnings.size(), 1);
     QVERIFY(f.messages.warnings.first().contains(QStringLiteral("router is not connected")));
 
@@ -105,11 +92,7 @@ void OfferOverMarkersTest::okAfterTheRouterFellSilentRequestsNothing() {
 }
 
 void OfferOverMarkersTest::namesInTheDialogsAreText_data() {
-    QTest::addColumn<QString>("name");
-    QTest::newRow("less than") << QStringLiteral("A<B");
-    QTest::newRow("ampersand") << QStringLiteral("R&D &amp; more");
-    QTest::newRow("image") << QStringLiteral("<img src=\"/dev/zero\">");
-    QTest::newRow("bold") << QStringLiteral("<b>loud</b>");
+    AddMarkupNameRows();
 }
 
 void OfferOverMarkersTest::namesInTheDialogsAreText() {

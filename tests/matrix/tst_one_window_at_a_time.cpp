@@ -2,9 +2,8 @@
 // Connection", the control panel editor): one at a time, each transient for the main window,
 // and the main window enabled again only when the last one has gone.
 
-#include "RoutingFixture.h"
+#include "DialogsFixture.h"
 #include "matrix/BlockingWindows.h"
-#include "matrix/WindowCommands.h"
 #include "names/ui/NameDialog.h"
 #include "panels/ui/PanelEditorWindow.h"
 
@@ -16,15 +15,6 @@ using namespace rove;
 using namespace rove::test;
 
 namespace {
-
-struct CommandsFixture : RoutingFixture {
-    std::unique_ptr<WindowCommands> commands;
-    FormMainWindow& startWithCommands() {
-        FormMainWindow& w = startConnected();
-        commands = std::make_unique<WindowCommands>(w, link.panel);
-        return w;
-    }
-};
 
 // The visible windows other than the main window.
 QList<QWidget*> OpenWindows(const QWidget* main) {
@@ -78,31 +68,22 @@ void OneWindowAtATimeTest::clickThenDoubleClickOpensOnlyTheNamingDialog() {
 }
 
 void OneWindowAtATimeTest::noOfferOverAnOpenWindow_data() {
-    QTest::addColumn<QString>("open");
-    QTest::newRow("naming dialog") << "Src_Dest_Name";
-    QTest::newRow("Make Connection") << "frmLink";
-    QTest::newRow("panel editor") << "CP_DEF";
+    AddDisablingWindowRows();
 }
 
 void OneWindowAtATimeTest::noOfferOverAnOpenWindow() {
-    QFETCH(QString, open);
-    CommandsFixture f;
+    QFETCH(QString, name);
+    DialogsFixture f;
     FormMainWindow& w = f.startWithCommands();
-    f.choose(5, 9);
-    if (open == QLatin1String("Src_Dest_Name"))
-        w.OpenNameDialog(7);
-    else if (open == QLatin1String("frmLink"))
-        w.OfferConnection();
-    else
-        f.commands->showPanelEditor();
+    f.openWindow(name);
     const QList<QWidget*> before = OpenWindows(&w);
     QCOMPARE(before.size(), 1);
-    QCOMPARE(before.first()->objectName(), open);
+    QCOMPARE(before.first()->objectName(), name);
     QVERIFY(!w.isEnabled());
 
     // every other offer finds the main window taken and brings the open window up instead
     w.OfferConnection();
-    w.OpenNameDialog(64 + 3);
+    w.OpenNameDialog(3);
     f.commands->showPanelEditor();
     f.commands->showProperties(); // would wait for the operator if it were shown
     QCOMPARE(OpenWindows(&w), before);
@@ -118,19 +99,13 @@ void OneWindowAtATimeTest::eachIsTransientForTheMainWindow_data() {
 }
 
 void OneWindowAtATimeTest::eachIsTransientForTheMainWindow() {
-    QFETCH(QString, open);
-    CommandsFixture f;
+    QFETCH(QString, name);
+    DialogsFixture f;
     FormMainWindow& w = f.startWithCommands();
-    f.choose(5, 9);
-    if (open == QLatin1String("Src_Dest_Name"))
-        w.OpenNameDialog(7);
-    else if (open == QLatin1String("frmLink"))
-        w.OfferConnection();
-    else
-        f.commands->showPanelEditor();
+    f.openWindow(name);
     QWidget* window = w.blockingWindows().current();
     QVERIFY(window);
-    QCOMPARE(window->objectName(), open);
+    QCOMPARE(window->objectName(), name);
     QVERIFY(TransientFor(window, &w));
     // a dialog-type window, so that the window system keeps it above the main window, and
     // without a minimise button
@@ -160,7 +135,7 @@ void OneWindowAtATimeTest::mainWindowEnabledWhenTheLastHasGone() {
 }
 
 void OneWindowAtATimeTest::noWindowWhileAModalDialogRuns() {
-    CommandsFixture f;
+    DialogsFixture f;
     FormMainWindow& w = f.startWithCommands();
     f.choose(5, 9);
     bool offered = true;

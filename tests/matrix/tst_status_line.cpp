@@ -167,11 +167,7 @@ void StatusLineTest::followsTheChoiceTheRouterAndTheNames() {
 }
 
 void StatusLineTest::namesAreShownAsTyped_data() {
-    QTest::addColumn<QString>("name");
-    QTest::newRow("less than") << QStringLiteral("A<B");
-    QTest::newRow("ampersand") << QStringLiteral("R&D &amp; more");
-    QTest::newRow("image") << QStringLiteral("<img src=\"/dev/zero\">");
-    QTest::newRow("bold") << QStringLiteral("<b>loud</b>");
+    AddMarkupNameRows();
 }
 
 void StatusLineTest::namesAreShownAsTyped() {
