@@ -109,10 +109,11 @@ void RoutingFileCommands::OpenFile() {
             path = WithExtension(path);
         filename_ = path;
         rememberFolder(path);
-        if (!QFileInfo(path).isFile()) {
+        if (!QFileInfo::exists(path)) {
             prompts_.warn(parent_, QDir::toNativeSeparators(path) + QStringLiteral(" not found!"));
             continue;
         }
+        // a folder, a named pipe or a device is there but is no file: the read says which
         const RoutingFileRead read = ReadRoutingFile(path);
         if (!read.ok()) {
             prompts_.warn(parent_, read.error);
