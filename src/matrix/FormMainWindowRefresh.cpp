@@ -28,6 +28,7 @@ void FormMainWindow::statusRefresh(const StatusRefresh& refresh, const Crosspoin
         refreshConnected(refresh, state);
     else
         refreshWaiting();
+    refreshStatusLine(); // sets its text only when what it shows changed
 }
 
 void FormMainWindow::refreshWaiting() {
@@ -66,10 +67,7 @@ void FormMainWindow::refreshConnected(const StatusRefresh& refresh, const Crossp
         MatrixTile::Routing routing;
         routing.shown = true;
         routing.layer1Source = state.VideoSource[i];
-        // layer 3 on the destination's own number carries nothing, as its marker shows
-        routing.otherLayersDiffer =
-            state.Audio1Source[i] != state.VideoSource[i] ||
-            (state.Audio2Source[i] != state.VideoSource[i] && state.Audio2Source[i] != d);
+        routing.otherLayersDiffer = OtherLayersDiffer(state, d);
         routing.locked = state.DestinationLocked[i];
         destinationTiles_[i]->setRouting(routing);
     }
