@@ -9,6 +9,7 @@
 #include "matrix/MatrixGeometry.h"
 #include "matrix/MatrixLine.h"
 #include "matrix/MatrixTile.h"
+#include "matrix/Stacking.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -196,8 +197,8 @@ void FormMainWindow::showChosenButtons(int previous) {
     lockButtons_[i]->setVisible(!requested);
     lockRedButtons_[i]->setVisible(requested);
     undoButtons_[i]->setVisible(true);
-    for (QToolButton* button : {lockButtons_[i], lockRedButtons_[i], undoButtons_[i]})
-        button->raise();
+    // above the markers and lines on the tile; restacked only when something covers them
+    RaiseInOrder({lockButtons_[i], lockRedButtons_[i], undoButtons_[i]});
 }
 
 void FormMainWindow::ToggleSelectionLines() {
