@@ -68,21 +68,27 @@ std::vector<QByteArray> ChangingFrames() {
 // Every frame on its own: the receive event, then the painting it asked for.
 void PerFrame(WindowFixture& f, const char* what, const FrameSource& frame, int count) {
     PaintCounter counter;
-    std::vector<long long> wall, cpu;
+    std::vector<long long> wall, cpu, receive, paint;
     QElapsedTimer clock;
     for (int n = 0; n < count; ++n) {
         const QByteArray& status = frame(n);
         const long long cpuBefore = ThreadCpuNs();
         clock.start();
         f.frame(status);
+        const long long cpuReceived = ThreadCpuNs();
         QCoreApplication::processEvents(); // the refresh's paints
         wall.push_back(clock.nsecsElapsed());
-        cpu.push_back(ThreadCpuNs() - cpuBefore);
+        const long long cpuPainted = ThreadCpuNs();
+        cpu.push_back(cpuPainted - cpuBefore);
+        receive.push_back(cpuReceived - cpuBefore);
+        paint.push_back(cpuPainted - cpuReceived);
         f.link.line.written.clear();
     }
     std::printf("%s: %.2f paint events a frame\n", what, double(counter.paints) / count);
     Report("  time a frame", wall, "frames");
     Report("  processor time a frame", cpu, "frames");
+    Report("    of it the receive event and refresh", receive, "frames");
+    Report("    of it the painting", paint, "frames");
 }
 
 // Frames at the line rate for a while; the process's processor time over the time that passed.

@@ -3,6 +3,8 @@
 #include "matrix/MatrixGeometry.h"
 #include "matrix/Pictures.h"
 
+#include <QHash>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -27,6 +29,45 @@ const QFont& StripFont() {
         return f;
     }();
     return font;
+}
+
+// The routing strip of a destination tile: the layer-1 source's number, a dot when layer 2 or 3
+// comes from another source, a padlock when locked. Drawn once for each look, width and pixel
+// ratio and shared by the tiles, so that a routing change repaints a tile by copying pictures.
+const QImage& StripPicture(const MatrixTile::Routing& routing, int width, qreal ratio) {
+    static QHash<quint64, QImage> pictures;
+    const quint64 key = quint64(routing.layer1Source & 63) |
+                        quint64(routing.otherLayersDiffer) << 6 | quint64(routing.locked) << 7 |
+                        quint64(width & 0xffff) << 8 | quint64(qRound(ratio * 100)) << 24;
+    const auto found = pictures.constFind(key);
+    if (found != pictures.constEnd())
+        return *found;
+
+    QImage picture(QSize(width, kStripHeight) * ratio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    const QRect strip(0, 0, width, kStripHeight);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(strip, kStripFill);
+    p.setFont(StripFont());
+    p.setPen(Qt::white);
+    p.drawText(strip, Qt::AlignCenter, QString::number(routing.layer1Source + 1));
+    if (routing.otherLayersDiffer) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(pictures::kAudio1Colour.lighter(130));
+        p.drawEllipse(QPointF(strip.right() - 5.5, strip.center().y() + 0.5), 3, 3);
+    }
+    if (routing.locked) {
+        p.setPen(QPen(QColor(255, 210, 80), 1.2));
+        p.setBrush(Qt::NoBrush);
+        const QPointF at(strip.left() + 3, strip.top() + 2);
+        p.drawArc(QRectF(at.x() + 1.5, at.y(), 4, 5), 0, 180 * 16);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 210, 80));
+        p.drawRect(QRectF(at.x(), at.y() + 3.5, 7, 5));
+    }
+    p.end();
+    return *pictures.insert(key, picture);
 }
 
 } // namespace
@@ -96,7 +137,6 @@ const QPixmap& MatrixTile::caption(const QSize& area) {
 
 void MatrixTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const QRect box = rect();
     p.fillRect(box, fill());
 
@@ -104,34 +144,19 @@ void MatrixTile::paintEvent(QPaintEvent*) {
     if (routing_.shown) {
         const QRect strip(box.left(), box.bottom() - kStripHeight + 1, box.width(), kStripHeight);
         textArea.setBottom(strip.top() - 1);
-        p.fillRect(strip, kStripFill);
-        p.setFont(StripFont());
-        p.setPen(Qt::white);
-        p.drawText(strip, Qt::AlignCenter, QString::number(routing_.layer1Source + 1));
-        if (routing_.otherLayersDiffer) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(pictures::kAudio1Colour.lighter(130));
-            p.drawEllipse(QPointF(strip.right() - 5.5, strip.center().y() + 0.5), 3, 3);
-        }
-        if (routing_.locked) {
-            p.setPen(QPen(QColor(255, 210, 80), 1.2));
-            p.setBrush(Qt::NoBrush);
-            const QPointF at(strip.left() + 3, strip.top() + 2);
-            p.drawArc(QRectF(at.x() + 1.5, at.y(), 4, 5), 0, 180 * 16);
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(255, 210, 80));
-            p.drawRect(QRectF(at.x(), at.y() + 3.5, 7, 5));
-        }
+        p.drawImage(strip.topLeft(), StripPicture(routing_, strip.width(), devicePixelRatioF()));
     }
-
     if (!textArea.isEmpty())
         p.drawPixmap(textArea.topLeft(), caption(textArea.size()));
 
+    // the frame: red and twice as wide while the destination is locked
     const bool locked = routing_.shown && routing_.locked;
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(locked ? kLockedBorder : kBorder, locked ? 2 : 1));
-    p.drawRect(locked ? box.adjusted(1, 1, -1, -1) : box.adjusted(0, 0, -1, -1));
+    const int w = locked ? 2 : 1;
+    const QColor border = locked ? kLockedBorder : kBorder;
+    p.fillRect(QRect(0, 0, box.width(), w), border);
+    p.fillRect(QRect(0, box.height() - w, box.width(), w), border);
+    p.fillRect(QRect(0, w, w, box.height() - 2 * w), border);
+    p.fillRect(QRect(box.width() - w, w, w, box.height() - 2 * w), border);
 }
 
 void MatrixTile::changeEvent(QEvent* event) {

@@ -7,7 +7,8 @@
 //
 // A name is text, never markup. The tile is opaque (the window's background is not painted under
 // it) and keeps its caption drawn in a picture until the name, the caption's room or the screen's
-// pixel ratio change, so that a repaint after a routing change only copies the caption.
+// pixel ratio change; the routing strips are pictures shared by the tiles. A repaint after a
+// routing change only copies pictures and fills the frame.
 
 #include <QLabel>
 #include <QPixmap>
