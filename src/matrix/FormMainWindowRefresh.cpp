@@ -16,6 +16,7 @@
 #include "matrix/MatrixLine.h"
 #include "matrix/MatrixTile.h"
 #include "matrix/MessageSink.h"
+#include "matrix/Stacking.h"
 #include "matrix/ToolTips.h"
 #include "settings/RouterMode.h"
 
@@ -143,6 +144,13 @@ void FormMainWindow::showChosenLines() {
     for (int k : std::as_const(wanted))
         lines_[static_cast<std::size_t>(k)]->show();
     shownLines_ = wanted;
+}
+
+void FormMainWindow::raiseChosenButtons(int destination) {
+    const auto i = static_cast<std::size_t>(destination);
+    // above the markers and lines on the tile, restacked only when something covers them: every
+    // frame sets the chosen destination's buttons, and a raise repaints even when nothing moves
+    RaiseInOrder({lockButtons_[i], lockRedButtons_[i], undoButtons_[i]});
 }
 
 void FormMainWindow::setConnectedCommandsEnabled(bool enabled) {

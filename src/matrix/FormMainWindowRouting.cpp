@@ -9,7 +9,6 @@
 #include "matrix/MatrixGeometry.h"
 #include "matrix/MatrixLine.h"
 #include "matrix/MatrixTile.h"
-#include "matrix/Stacking.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -197,8 +196,7 @@ void FormMainWindow::showChosenButtons(int previous) {
     lockButtons_[i]->setVisible(!requested);
     lockRedButtons_[i]->setVisible(requested);
     undoButtons_[i]->setVisible(true);
-    // above the markers and lines on the tile; restacked only when something covers them
-    RaiseInOrder({lockButtons_[i], lockRedButtons_[i], undoButtons_[i]});
+    raiseChosenButtons(d);
 }
 
 void FormMainWindow::ToggleSelectionLines() {
