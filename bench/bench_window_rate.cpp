@@ -8,19 +8,15 @@
 // application's share of a core (the simulator's own processor time is not counted).
 
 #include "BenchReport.h"
+#include "RealLink.h"
 #include "RecordingSink.h"
 #include "SimulatorProcess.h"
-#include "link/QtLinkTimer.h"
-#include "link/QtSerialLine.h"
-#include "link/RouterLink.h"
 #include "matrix/FormMainWindow.h"
-#include "settings/SettingsStore.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace rove;
@@ -45,22 +41,10 @@ QString Field(const QString& stats, const char* name) {
 
 // The application as main() wires it, on the simulator's device as port 1.
 struct Application {
-    explicit Application(const QString& device) {
-        settings.write(QStringLiteral("Ports"), QStringLiteral("Com1"), device);
-        settings.write(QStringLiteral("Properties"), QStringLiteral("CommPort"),
-                       QStringLiteral("1"));
-        window = std::make_unique<FormMainWindow>(link, settings, messages);
+    explicit Application(const QString& device) : real(device) {
+        window = std::make_unique<FormMainWindow>(real.link, real.settings, messages);
     }
-    QTemporaryDir dir;
-    SettingsStore settings{dir.filePath(QStringLiteral("settings.ini"))};
-    CrosspointState state;
-    PanelState panel;
-    QtSerialLine line;
-    QtLinkTimer powerOn{kPowerOnIntervalMs};
-    QtLinkTimer system{kSystemIntervalMs};
-    QtLinkTimer packetReady{kPacketReadyIntervalMs};
-    QtLinkTimer loadDelay{kLoadDelayIntervalMs};
-    RouterLink link{state, panel, line, LinkTimers{powerOn, system, packetReady, loadDelay}};
+    RealLink real;
     RecordingSink messages;
     std::unique_ptr<FormMainWindow> window;
 };
@@ -85,9 +69,9 @@ bool RunAt(double factor, int seconds) {
     app.window->show();
     QElapsedTimer waited;
     waited.start();
-    while (!app.link.isConnected() && waited.elapsed() < 10000)
+    while (!app.real.link.isConnected() && waited.elapsed() < 10000)
         RunFor(10);
-    if (!app.link.isConnected()) {
+    if (!app.real.link.isConnected()) {
         std::fprintf(stderr, "x%g: the link did not connect to the simulator\n", factor);
         return false;
     }
@@ -96,7 +80,7 @@ bool RunAt(double factor, int seconds) {
     QTimer change;
     change.setTimerType(Qt::PreciseTimer);
     change.setInterval(std::max(1, static_cast<int>(frameMs + 0.5)));
-    QObject::connect(&change, &QTimer::timeout, [&] { RequestNewRoutes(app.state, ++n); });
+    QObject::connect(&change, &QTimer::timeout, [&] { RequestNewRoutes(app.real.state, ++n); });
     change.start();
     RunFor(1000); // routes changing before the count starts
 

@@ -29,14 +29,16 @@ struct Routes {
     QByteArray frame() const { return StatusFrameOf(video, audio1, audio2, locked); }
 };
 
-// The window shown and connected, source 5 and destination 9 chosen, everything painted.
-void StartSettled(RoutingFixture& f, const Routes& routes, WidgetEvents*& events) {
+// The window shown and connected, source 5 and destination 9 chosen, everything painted; what
+// it puts on the screen from now on is recorded.
+std::unique_ptr<WidgetEvents> StartSettled(RoutingFixture& f, const Routes& routes) {
     FormMainWindow& w = f.startConnected(routes.frame());
     w.setSelectedSource(4);
     w.setSelectedDestination(8);
     f.frame(routes.frame());
-    events = new WidgetEvents(&w);
+    auto events = std::make_unique<WidgetEvents>(&w);
     events->settle();
+    return events;
 }
 
 // The widgets of the window whose place overlaps any of these rectangles (window pixels).
@@ -77,9 +79,7 @@ void RefreshRepaintsTest::steadyFramesChangeNothingOnScreen() {
     QFETCH(QString, state);
     RoutingFixture f;
     Routes routes;
-    WidgetEvents* events = nullptr;
-    StartSettled(f, routes, events);
-    std::unique_ptr<WidgetEvents> owner(events);
+    const std::unique_ptr<WidgetEvents> events = StartSettled(f, routes);
     FormMainWindow& w = *f.window;
     if (state == QLatin1String("lock toggle requested"))
         qobject_cast<QToolButton*>(f.element("CommandDestinationLock", 8))->click();
@@ -114,9 +114,7 @@ void RefreshRepaintsTest::steadyFramesChangeNothingOnScreen() {
 void RefreshRepaintsTest::anotherDestinationsChangeRepaintsOnlyItsTile() {
     RoutingFixture f;
     Routes routes;
-    WidgetEvents* events = nullptr;
-    StartSettled(f, routes, events);
-    std::unique_ptr<WidgetEvents> owner(events);
+    const std::unique_ptr<WidgetEvents> events = StartSettled(f, routes);
 
     // destination 21 takes video from source 8: its tile and its video marker's tooltip
     routes.video[20] = 7;
@@ -141,9 +139,7 @@ void RefreshRepaintsTest::anotherDestinationsChangeRepaintsOnlyItsTile() {
 void RefreshRepaintsTest::theChosenDestinationsChangeRepaintsOnlyWhatItMoves() {
     RoutingFixture f;
     Routes routes;
-    WidgetEvents* events = nullptr;
-    StartSettled(f, routes, events);
-    std::unique_ptr<WidgetEvents> owner(events);
+    const std::unique_ptr<WidgetEvents> events = StartSettled(f, routes);
     QWidget* marker = f.element("ImageVideo", 8);
     QWidget* oldLine = f.find(QStringLiteral("My_Line_%1").arg(64 + 11));
     const QList<QRect> before{marker->geometry(), oldLine->geometry()};
@@ -177,9 +173,7 @@ void RefreshRepaintsTest::theChosenDestinationsChangeRepaintsOnlyWhatItMoves() {
 void RefreshRepaintsTest::aRenamedSourceRetipsOnlyWhatNamesIt() {
     RoutingFixture f;
     Routes routes;
-    WidgetEvents* events = nullptr;
-    StartSettled(f, routes, events);
-    std::unique_ptr<WidgetEvents> owner(events);
+    const std::unique_ptr<WidgetEvents> events = StartSettled(f, routes);
 
     f.window->OpenNameDialog(4);
     NameDialog* dialog = f.window->nameDialog();
