@@ -165,6 +165,7 @@ private:
     void labelRowMarkers(int row, const CrosspointState& state);
     void offerChosenRow(int previous);
     void showChosenLines();
+    void raiseChosenButtons(int destination);
     void setConnectedCommandsEnabled(bool enabled);
     QLabel* markerAt(const QPoint& windowPixels) const;
 

@@ -5,6 +5,7 @@
 #include "matrix/FormMainWindow.h"
 #include "matrix/MatrixTile.h"
 #include "matrix/MessageSink.h"
+#include "matrix/ToolTips.h"
 #include "names/Names.h"
 #include "names/ui/NameDialog.h"
 #include "settings/SettingsStore.h"
@@ -31,10 +32,11 @@ void FormMainWindow::RefreshNameTooltips() {
     for (int d = 0; d < 64; ++d) {
         const auto i = static_cast<std::size_t>(d);
         const QString destination = destinationTiles_[i]->text();
-        destinationTiles_[i]->setToolTip(TileTooltip(d, destination));
-        sourceTiles_[i]->setToolTip(TileTooltip(d, sourceTiles_[i]->text()));
-        lockButtons_[i]->setToolTip(QStringLiteral("Lock ") + destination);
-        lockRedButtons_[i]->setToolTip(QStringLiteral("UnLock ") + destination);
+        // names are text: a tooltip that would read as markup shows it literally
+        SetPlainToolTip(destinationTiles_[i], TileTooltip(d, destination));
+        SetPlainToolTip(sourceTiles_[i], TileTooltip(d, sourceTiles_[i]->text()));
+        SetPlainToolTip(lockButtons_[i], QStringLiteral("Lock ") + destination);
+        SetPlainToolTip(lockRedButtons_[i], QStringLiteral("UnLock ") + destination);
     }
     ++labelVersion_; // the marker tooltips take the new names at the next frame
 }

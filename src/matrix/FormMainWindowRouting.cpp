@@ -208,8 +208,7 @@ void FormMainWindow::showChosenButtons(int previous) {
     lockButtons_[i]->setVisible(!requested);
     lockRedButtons_[i]->setVisible(requested);
     undoButtons_[i]->setVisible(true);
-    for (QToolButton* button : {lockButtons_[i], lockRedButtons_[i], undoButtons_[i]})
-        button->raise();
+    raiseChosenButtons(d);
 }
 
 void FormMainWindow::ToggleSelectionLines() {
