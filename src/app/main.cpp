@@ -35,9 +35,10 @@ int StartUp(int argc, char* argv[]) {
     rove::QtLinkTimer system(rove::kSystemIntervalMs);
     rove::QtLinkTimer packetReady(rove::kPacketReadyIntervalMs);
     rove::QtLinkTimer loadDelay(rove::kLoadDelayIntervalMs);
+    rove::QtLinkTimer reopen(rove::kReopenIntervalMs);
     rove::SettingsStore settings;
     rove::RouterLink link(state, panel, line,
-                          rove::LinkTimers{powerOn, system, packetReady, loadDelay});
+                          rove::LinkTimers{powerOn, system, packetReady, loadDelay, reopen});
     rove::MessageBoxSink messages;
 
     rove::FormMainWindow window(link, settings, messages);

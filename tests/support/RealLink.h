@@ -16,7 +16,8 @@ namespace rove::test {
 struct RealLink {
     // The link on the given device (port "Com1", chosen as "CommPort" 1), telling the view.
     explicit RealLink(const QString& device, LinkView* view = nullptr)
-        : link(state, panel, line, LinkTimers{powerOn, system, packetReady, loadDelay}, view) {
+        : link(state, panel, line, LinkTimers{powerOn, system, packetReady, loadDelay, reopen},
+               view) {
         const bool portWritten =
             settings.write(QStringLiteral("Ports"), QStringLiteral("Com1"), device);
         const bool numberWritten = settings.write(QStringLiteral("Properties"),
@@ -45,6 +46,7 @@ struct RealLink {
     QtLinkTimer system{kSystemIntervalMs};
     QtLinkTimer packetReady{kPacketReadyIntervalMs};
     QtLinkTimer loadDelay{kLoadDelayIntervalMs};
+    QtLinkTimer reopen{kReopenIntervalMs};
     RouterLink link;
 };
 
