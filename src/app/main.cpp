@@ -4,8 +4,8 @@
 // then runs until the main window's exit routine.
 
 #include "link/CrosspointState.h"
+#include "link/DeviceLine.h"
 #include "link/QtLinkTimer.h"
-#include "link/QtSerialLine.h"
 #include "link/RouterLink.h"
 #include "matrix/FormMainWindow.h"
 #include "matrix/MessageSink.h"
@@ -30,7 +30,7 @@ int StartUp(int argc, char* argv[]) {
 
     rove::CrosspointState state;
     rove::PanelState panel;
-    rove::QtSerialLine line;
+    rove::DeviceLine line; // a serial port, or tcp://HOST:PORT for a serial device server
     rove::QtLinkTimer powerOn(rove::kPowerOnIntervalMs);
     rove::QtLinkTimer system(rove::kSystemIntervalMs);
     rove::QtLinkTimer packetReady(rove::kPacketReadyIntervalMs);

@@ -1,9 +1,10 @@
 #pragma once
-// The application's link wired for real, as the main window wires it: the serial line, the four
-// interval timers, and a settings file in a temporary folder that names a device as port 1.
+// The application's link wired for real, as the main window wires it: the line (a serial port or a
+// serial device server), the interval timers, and a settings file in a temporary folder that names
+// a device as port 1.
 
+#include "link/DeviceLine.h"
 #include "link/QtLinkTimer.h"
-#include "link/QtSerialLine.h"
 #include "link/RouterLink.h"
 #include "settings/SettingsStore.h"
 
@@ -41,7 +42,7 @@ struct RealLink {
     bool settingsWritten = false;
     CrosspointState state;
     PanelState panel;
-    QtSerialLine line;
+    DeviceLine line;
     QtLinkTimer powerOn{kPowerOnIntervalMs};
     QtLinkTimer system{kSystemIntervalMs};
     QtLinkTimer packetReady{kPacketReadyIntervalMs};
