@@ -13,16 +13,6 @@
 using namespace rove;
 using namespace rove::test;
 
-namespace {
-
-void Request(CrosspointState& s, int d, int source) {
-    const auto i = std::size_t(d);
-    s.VideoRequest[i] = s.Audio1Request[i] = s.Audio2Request[i] = std::uint8_t(source);
-    s.VideoPending[i] = s.Audio1Pending[i] = s.Audio2Pending[i] = true;
-}
-
-} // namespace
-
 class LinkTcpEndToEndTest : public QObject {
     Q_OBJECT
 private slots:
@@ -44,7 +34,7 @@ void LinkTcpEndToEndTest::routesAndReconnectsAfterADroppedConnection() {
     QVERIFY2(view.errors.isEmpty(), qPrintable(view.errors.join("\n")));
     QTRY_VERIFY_WITH_TIMEOUT(r.link.isConnected(), 5000);
 
-    Request(r.state, 9, 5);
+    RequestOnAllLayers(r.state, 9, 5);
     QTRY_VERIFY_WITH_TIMEOUT(!r.state.VideoPending[9] && !r.state.Audio2Pending[9], 3000);
     QCOMPARE(sim.command("status 10"),
              QStringLiteral("ok dest 10 layer1 6 layer2 6 layer3 6 unlocked"));
@@ -63,7 +53,7 @@ void LinkTcpEndToEndTest::routesAndReconnectsAfterADroppedConnection() {
     QVERIFY(view.errors.isEmpty()); // no message box at any point
 
     // and routes again
-    Request(r.state, 3, 12);
+    RequestOnAllLayers(r.state, 3, 12);
     QTRY_VERIFY_WITH_TIMEOUT(!r.state.VideoPending[3] && !r.state.Audio2Pending[3], 3000);
     QCOMPARE(sim.command("status 4"),
              QStringLiteral("ok dest 4 layer1 13 layer2 13 layer3 13 unlocked"));

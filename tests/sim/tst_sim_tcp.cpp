@@ -1,27 +1,15 @@
 // The router simulator behind a serial device server: its line on a TCP port, reached with a
 // plain QTcpSocket from the application's side. Nothing of the application is used.
 
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTest>
-#include <functional>
 
 namespace {
 
 constexpr char kMarker = 31;
 constexpr int kFrame = 291;
-
-bool WaitFor(const std::function<bool()>& done, int ms) {
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
 
 // The simulator with --tcp and one client connection that cuts the status frames and, when
 // asked, answers each with a command frame that routes 'route' to destination 1 on layer 1.
@@ -43,7 +31,8 @@ public:
         proc.setProgram(QStringLiteral(ROVE_SIM_PATH));
         proc.setArguments(args);
         proc.start();
-        if (!proc.waitForStarted(3000) || !WaitFor([this] { return proc.canReadLine(); }, 3000))
+        if (!proc.waitForStarted(3000) ||
+            !QTest::qWaitFor([this] { return proc.canReadLine(); }, 3000))
             return false;
         address = QString::fromUtf8(proc.readLine()).trimmed();
         return true;
@@ -58,7 +47,7 @@ public:
     }
     QString command(const QString& line) {
         proc.write((line + '\n').toUtf8());
-        if (!WaitFor([this] { return proc.canReadLine(); }, 2000))
+        if (!QTest::qWaitFor([this] { return proc.canReadLine(); }, 2000))
             return QStringLiteral("(no answer)");
         return QString::fromUtf8(proc.readLine()).trimmed();
     }
@@ -116,7 +105,7 @@ void TestSimTcp::servesTheLineOnATcpPort() {
     QVERIFY2(sim.connectTo(sim.socket), qPrintable(sim.address));
     // status frames at the line rate: about 12 a second, each a marker and 290 characters with
     // bit 7 set
-    QVERIFY(WaitFor([&] { return sim.frames.size() >= 12; }, 3000));
+    QVERIFY(QTest::qWaitFor([&] { return sim.frames.size() >= 12; }, 3000));
     for (const QByteArray& frame : sim.frames) {
         QCOMPARE(frame.size(), kFrame);
         for (int i = 1; i < kFrame; ++i)
@@ -142,24 +131,24 @@ void TestSimTcp::hangupDropsTheConnectionAndANewOneIsServed() {
     QVERIFY(sim.start({"--tcp", "0"}));
     QCOMPARE(sim.command("hangup"), QStringLiteral("err no connection to hang up"));
     QVERIFY(sim.connectTo(sim.socket));
-    QVERIFY(WaitFor([&] { return !sim.frames.isEmpty(); }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return !sim.frames.isEmpty(); }, 2000));
     QCOMPARE(sim.command("hangup"), QStringLiteral("ok hung up"));
     QTRY_COMPARE_WITH_TIMEOUT(sim.socket.state(), QAbstractSocket::UnconnectedState, 2000);
 
     QTcpSocket again;
     QVERIFY(sim.connectTo(again));
-    QVERIFY(WaitFor([&] { return again.bytesAvailable() >= kFrame; }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return again.bytesAvailable() >= kFrame; }, 2000));
 }
 
 void TestSimTcp::aSecondConnectionTakesTheLineOver() {
     TcpSim sim;
     QVERIFY(sim.start({"--tcp", "0"}));
     QVERIFY(sim.connectTo(sim.socket));
-    QVERIFY(WaitFor([&] { return !sim.frames.isEmpty(); }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return !sim.frames.isEmpty(); }, 2000));
     QTcpSocket second;
     QVERIFY(sim.connectTo(second));
     QTRY_COMPARE_WITH_TIMEOUT(sim.socket.state(), QAbstractSocket::UnconnectedState, 2000);
-    QVERIFY(WaitFor([&] { return second.bytesAvailable() >= kFrame; }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return second.bytesAvailable() >= kFrame; }, 2000));
 }
 
 void TestSimTcp::badTcpOptions_data() {

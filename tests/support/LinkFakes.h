@@ -156,6 +156,13 @@ inline QByteArray ZeroStatusFrame() {
     return StatusFrameOf({}, {}, {});
 }
 
+// What "Make Connection" does with every layer enabled: source for destination d, pending.
+inline void RequestOnAllLayers(CrosspointState& s, int d, int source) {
+    const auto i = std::size_t(d);
+    s.VideoRequest[i] = s.Audio1Request[i] = s.Audio2Request[i] = std::uint8_t(source);
+    s.VideoPending[i] = s.Audio1Pending[i] = s.Audio2Pending[i] = true;
+}
+
 // The frame on the wire: the marker and the 290 characters.
 inline QByteArray OnWire(const QByteArray& statusFrame) {
     return QByteArray(1, char(31)) + statusFrame;
