@@ -10,9 +10,11 @@
 #include "matrix/FormMainWindow.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <sys/resource.h>
 
@@ -76,9 +78,13 @@ void DeviceLossOnPtyTest::lostDeviceIsReopenedWithoutSpinning() {
     QTRY_VERIFY_WITH_TIMEOUT(!app.link.connectedShown(), 2000);
 
     // a second of loss costs next to nothing: the dead descriptor is not polled
+    // (a plain event loop: the test library's wait sleeps between its rounds of events, which
+    // would hide most of a spin)
     readyReads = 0;
     const double cpuBefore = CpuSeconds();
-    QTest::qWait(1000);
+    QEventLoop loop;
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    loop.exec();
     const double cpu = CpuSeconds() - cpuBefore;
     qInfo("CPU time over 1 s of loss: %.3f s, %d ready-read calls", cpu, readyReads);
     QCOMPARE(readyReads, 0);
