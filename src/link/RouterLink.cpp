@@ -2,6 +2,8 @@
 
 #include "link/CommandFrame.h"
 #include "link/Framing.h"
+#include "link/PortOverride.h"
+#include "log/Events.h"
 #include "settings/SettingsStore.h"
 
 namespace rove {
@@ -30,6 +32,8 @@ std::uint8_t Character(const QByteArray& frame, int at) {
 } // namespace
 
 QString PortDevice(int portNumber, const SettingsStore* settings) {
+    if (const QString given = PortDeviceOverride(portNumber); !given.isEmpty())
+        return given;
     if (settings) {
         const QString configured = settings->read(
             QStringLiteral("Ports"), QStringLiteral("Com") + QString::number(portNumber));
@@ -71,6 +75,7 @@ void RouterLink::setConnectedShown(bool shown) {
     if (connectedShown_ == shown)
         return;
     connectedShown_ = shown;
+    events::ConnectedChanged(shown, line_.device());
     view_->connectedChanged(shown);
 }
 
@@ -100,6 +105,7 @@ void RouterLink::setUpPort(const SettingsStore* settings) {
 bool RouterLink::togglePort() {
     endReopening();
     const bool ok = line_.setOpen(!line_.isOpen());
+    events::PortSet(line_.device(), ok, line_.isOpen(), line_.errorText());
     if (!ok)
         view_->portError(line_.errorText());
     view_->portOpenChanged(line_.isOpen());
@@ -128,6 +134,7 @@ bool RouterLink::changePort(int portNumber, const SettingsStore* settings, QStri
         setPortNumber(old, settings);
         line_.setOpen(true);
     }
+    events::PortSet(line_.device(), failure.isEmpty(), line_.isOpen(), failure);
     view_->portOpenChanged(line_.isOpen());
     return failure.isEmpty();
 }
@@ -137,6 +144,7 @@ void RouterLink::ensurePortOpen() {
         return;
     if (line_.setOpen(true))
         endReopening();
+    events::PortSet(line_.device(), line_.isOpen(), line_.isOpen(), line_.errorText());
     view_->portOpenChanged(line_.isOpen());
 }
 
@@ -145,6 +153,7 @@ void RouterLink::exitRoutine() {
     timers_.reopen.stop();
     if (line_.isOpen())
         line_.setOpen(false);
+    events::PortSet(line_.device(), !line_.isOpen(), line_.isOpen(), line_.errorText());
 }
 
 void RouterLink::lineLost(const QString& reason) {
@@ -157,6 +166,7 @@ void RouterLink::lineLost(const QString& reason) {
         timers_.system.start(); // the link turns to waiting 500 ms after the last frame
     view_->portOpenChanged(false);
     view_->lineLost(line_.device(), reason);
+    events::LineLost(line_.device(), reason);
 }
 
 void RouterLink::reopenTick() {
@@ -167,6 +177,7 @@ void RouterLink::reopenTick() {
     if (!line_.isOpen() && !line_.setOpen(true))
         return; // still gone: the next tick tries again
     endReopening();
+    events::LineReopened(line_.device());
     view_->portOpenChanged(true);
     timers_.system.start(); // as after the port toggle: the link settles and connects
 }
@@ -180,6 +191,7 @@ void RouterLink::endReopening() {
 }
 
 void RouterLink::watchdogExpired() {
+    const events::RequestWatch requests(state_); // requests the waiting state gives up
     timers_.system.stop();
     timers_.powerOn.start();
     setConnectedShown(false);
@@ -194,6 +206,7 @@ void RouterLink::onReadyRead() {
 }
 
 void RouterLink::receiveEvent() {
+    const events::RequestWatch requests(state_); // logs what this event settled, at its end
     const FrameCut cut = CutStatusFrame(state_.RxBuffer, line_.readAll(), state_.StatusFrame);
     if (cut.accepted) {
         // frames feed the watchdog and open the answer window only after the settle period

@@ -37,7 +37,8 @@ inline constexpr const char* kCommPortKey = "CommPort";
 inline constexpr int kFirstPortNumber = 1;
 inline constexpr int kLastPortNumber = 16;
 
-// The device of port number n: the setting "Com<n>" of section "Ports" when present, otherwise
+// The device of port number n: a device given for this run (PortOverride.h) first, then the
+// setting "Com<n>" of section "Ports" when present, otherwise
 // the platform's n-th serial port ("/dev/ttyS<n-1>" on Linux, "COM<n>" on Windows).
 QString PortDevice(int portNumber, const SettingsStore* settings);
 

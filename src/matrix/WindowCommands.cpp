@@ -1,6 +1,7 @@
 #include "matrix/WindowCommands.h"
 
 #include "link/RouterLink.h"
+#include "log/ui/EventLogWindow.h"
 #include "matrix/AuxWindows.h"
 #include "matrix/FormMainWindow.h"
 #include "names/RoutingFile.h"
@@ -35,6 +36,7 @@ WindowCommands::WindowCommands(FormMainWindow& window, PanelState& panel,
     connectAction("mnuProperties", &WindowCommands::showProperties);
     connectAction("Properties", &WindowCommands::showProperties);
     connectAction("CP_define", &WindowCommands::showPanelEditor);
+    AddEventLogMenuEntry(window);
     // "LockPanel" has no action.
 
     connect(&window, &FormMainWindow::propertiesRequested, this, &WindowCommands::showProperties);

@@ -1,6 +1,6 @@
 // The link cycle on a scripted line: settling, connecting, answering, the watchdog, the port.
 
-#include "LinkFakes.h"
+#include "LoadedLink.h"
 #include "settings/SettingsStore.h"
 
 #include <QTemporaryDir>
@@ -17,16 +17,7 @@ QByteArray NonZeroFrame() {
     return StatusFrameOf(v, {}, {});
 }
 
-struct CycleFixture : LinkFixture {
-    CycleFixture() { load(); }
-    void frame(const QByteArray& status = ZeroStatusFrame()) { line.receive(OnWire(status)); }
-    void connect() {
-        powerOn.fire();
-        for (int n = 0; n < 3; ++n)
-            frame();
-        QVERIFY(link.isConnected());
-    }
-};
+using CycleFixture = LoadedLink;
 
 } // namespace
 

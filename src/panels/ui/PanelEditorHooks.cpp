@@ -1,5 +1,6 @@
 #include "panels/ui/PanelEditorHooks.h"
 
+#include "log/Events.h"
 #include "panels/PanelFile.h"
 #include "settings/SettingsStore.h"
 
@@ -24,6 +25,7 @@ void StackAbove(QWidget* dialog, QWidget* owner) {
 } // namespace
 
 void ShowPanelMessage(QWidget* owner, const QString& text) {
+    events::ErrorShown(text);
     QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kApplicationTitle), text,
                     QMessageBox::Ok);
     StackAbove(&box, owner);

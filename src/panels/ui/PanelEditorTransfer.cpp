@@ -4,6 +4,7 @@
 
 #include "panels/ui/PanelEditorWindow.h"
 
+#include "log/Events.h"
 #include "panels/ui/WrapButton.h"
 
 #include <QComboBox>
@@ -52,11 +53,13 @@ void PanelEditorWindow::do_writeCP() {
 void PanelEditorWindow::WRITECP_Click() {
     if (!panel_.PanelWriteActive) {
         panel_.PanelWriteActive = true; // the next command frames carry the write flag
+        events::PanelWriteStarted(panel_.PanelAddress);
     } else {
         // cancelled: the panel has to be seen present for five frames again
         panel_.PanelWriteActive = false;
         panel_.PanelPresentCount = 0;
         panel_.PanelReadValid = false;
+        events::PanelWriteCancelled(panel_.PanelAddress);
     }
     do_writeCP();
 }
@@ -70,6 +73,7 @@ void PanelEditorWindow::READCP_Click() {
         panel_.PanelData[s] = static_cast<std::uint8_t>(panel_.PanelReadData[s] & 63);
         setCaption(slot);
     }
+    events::PanelRead(panel_.PanelAddress);
 }
 
 void PanelEditorWindow::CPAddress_Click(int index) {

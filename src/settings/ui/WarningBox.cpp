@@ -1,5 +1,6 @@
 #include "settings/ui/WarningBox.h"
 
+#include "log/Events.h"
 #include "settings/SettingsStore.h"
 
 #include <QMessageBox>
@@ -7,6 +8,7 @@
 namespace rove {
 
 void ShowWarning(QWidget* parent, const QString& text) {
+    events::ErrorShown(text);
     QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kApplicationTitle), text,
                     QMessageBox::Ok, parent);
     box.exec();
