@@ -1,13 +1,13 @@
 // rove-vodev: the operator's application for the 64 x 64 routing switcher. StartUp reads the
-// command line, creates the link's surroundings (the crosspoint state, the serial port, the four
+// command line, creates the link's surroundings (the crosspoint state, the line, the link's
 // timers, the settings, the event log) and the main window, whose load sequence lays out the
 // matrix and opens the port; the application then runs until the main window's exit routine.
 
 #include "app/CommandLine.h"
 #include "app/EventLogStart.h"
 #include "link/CrosspointState.h"
+#include "link/DeviceLine.h"
 #include "link/QtLinkTimer.h"
-#include "link/QtSerialLine.h"
 #include "link/RouterLink.h"
 #include "log/EventLog.h"
 #include "matrix/FormMainWindow.h"
@@ -49,18 +49,19 @@ int StartUp(int argc, char* argv[]) {
 
     rove::CrosspointState state;
     rove::PanelState panel;
-    rove::QtSerialLine line;
+    rove::DeviceLine line; // a serial port, or tcp://HOST:PORT for a serial device server
     rove::QtLinkTimer powerOn(rove::kPowerOnIntervalMs);
     rove::QtLinkTimer system(rove::kSystemIntervalMs);
     rove::QtLinkTimer packetReady(rove::kPacketReadyIntervalMs);
     rove::QtLinkTimer loadDelay(rove::kLoadDelayIntervalMs);
+    rove::QtLinkTimer reopen(rove::kReopenIntervalMs);
     const QString settingsFile = rove::SettingsFilePath(options);
     rove::SettingsStore settings(settingsFile.isEmpty() ? rove::SettingsStore::DefaultFilePath()
                                                         : settingsFile);
     rove::ApplyPortOption(options, settings);
     rove::StartEventLog(settings);
     rove::RouterLink link(state, panel, line,
-                          rove::LinkTimers{powerOn, system, packetReady, loadDelay});
+                          rove::LinkTimers{powerOn, system, packetReady, loadDelay, reopen});
     rove::MessageBoxSink messages;
 
     rove::FormMainWindow window(link, settings, messages);

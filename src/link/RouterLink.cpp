@@ -58,7 +58,9 @@ RouterLink::RouterLink(CrosspointState& state, PanelState& panel, SerialLine& li
         if (onApplyLoadedRouting)
             onApplyLoadedRouting();
     };
+    timers_.reopen.onTick = [this] { reopenTick(); };
     line_.onReadyRead = [this] { onReadyRead(); };
+    line_.onLost = [this](const QString& reason) { lineLost(reason); };
 }
 
 void RouterLink::setView(LinkView* view) {
@@ -101,6 +103,7 @@ void RouterLink::setUpPort(const SettingsStore* settings) {
 }
 
 bool RouterLink::togglePort() {
+    endReopening();
     const bool ok = line_.setOpen(!line_.isOpen());
     events::PortSet(line_.device(), ok, line_.isOpen(), line_.errorText());
     if (!ok)
@@ -114,6 +117,7 @@ bool RouterLink::changePort(int portNumber, const SettingsStore* settings, QStri
     const int old = portNumber_;
     if (portNumber == old)
         return true;
+    endReopening(); // another device: the lost one is no longer wanted
     QString failure;
     if (line_.isOpen() && !line_.setOpen(false))
         failure = line_.errorText();
@@ -138,15 +142,52 @@ bool RouterLink::changePort(int portNumber, const SettingsStore* settings, QStri
 void RouterLink::ensurePortOpen() {
     if (line_.isOpen())
         return;
-    line_.setOpen(true);
+    if (line_.setOpen(true))
+        endReopening();
     events::PortSet(line_.device(), line_.isOpen(), line_.isOpen(), line_.errorText());
     view_->portOpenChanged(line_.isOpen());
 }
 
 void RouterLink::exitRoutine() {
+    reopening_ = false;
+    timers_.reopen.stop();
     if (line_.isOpen())
         line_.setOpen(false);
     events::PortSet(line_.device(), !line_.isOpen(), line_.isOpen(), line_.errorText());
+}
+
+void RouterLink::lineLost(const QString& reason) {
+    // the device is gone: nothing is read from it any more, and the operator sees the port closed
+    if (line_.isOpen())
+        line_.setOpen(false);
+    reopening_ = true;
+    timers_.reopen.start();
+    if (!timers_.system.isRunning())
+        timers_.system.start(); // the link turns to waiting 500 ms after the last frame
+    view_->portOpenChanged(false);
+    view_->lineLost(line_.device(), reason);
+    events::LineLost(line_.device(), reason);
+}
+
+void RouterLink::reopenTick() {
+    if (!reopening_) {
+        timers_.reopen.stop();
+        return;
+    }
+    if (!line_.isOpen() && !line_.setOpen(true))
+        return; // still gone: the next tick tries again
+    endReopening();
+    events::LineReopened(line_.device());
+    view_->portOpenChanged(true);
+    timers_.system.start(); // as after the port toggle: the link settles and connects
+}
+
+void RouterLink::endReopening() {
+    timers_.reopen.stop();
+    if (!reopening_)
+        return;
+    reopening_ = false;
+    view_->lineLostCleared();
 }
 
 void RouterLink::watchdogExpired() {
@@ -158,7 +199,9 @@ void RouterLink::watchdogExpired() {
 }
 
 void RouterLink::onReadyRead() {
-    if (line_.bytesWaiting() >= kWireFrameLength)
+    // collect the characters as they arrive; frame and answer on the one that completes a frame
+    state_.RxBuffer.append(line_.readAll());
+    if (ReceiveStepDue(state_.RxBuffer))
         receiveEvent();
 }
 

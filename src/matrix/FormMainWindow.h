@@ -69,6 +69,9 @@ public:
     void portOpenChanged(bool open) override;
     void portError(const QString& text) override;
     void panelRefresh() override;
+    // The lost line: "LabelLinkMessage" in the toolbar strip (FormMainWindowLinkMessage.cpp).
+    void lineLost(const QString& device, const QString& reason) override;
+    void lineLostCleared() override;
 
     // The names: the captions of the tiles.
     QString sourceName(int row) const override;
@@ -210,6 +213,7 @@ private:
     QLabel* dummyToolbar_ = nullptr;
     QLabel* labelPCEnable_ = nullptr;
     QLabel* linkLabel_ = nullptr;
+    QLabel* linkMessage_ = nullptr; // LabelLinkMessage, made at the first loss of the line
     QLabel* pleaseWait_ = nullptr;
     QLabel* statusLine_ = nullptr;
     BlockingWindows* blocking_ = nullptr;

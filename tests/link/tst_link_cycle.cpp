@@ -79,9 +79,11 @@ void LinkCycleTest::receiveEventWaitsForAWholeFrame() {
     f.connect();
     const int written = int(f.line.written.size());
     f.line.receive(OnWire(ZeroStatusFrame()).left(200));
-    QCOMPARE(f.line.incoming.size(), 200); // not read yet
+    QCOMPARE(f.state.RxBuffer.size(), 200); // collected, not yet framed
+    QCOMPARE(int(f.line.written.size()), written);
     f.line.receive(OnWire(ZeroStatusFrame()).mid(200));
     QVERIFY(f.line.incoming.isEmpty());
+    QVERIFY(f.state.RxBuffer.isEmpty());
     QCOMPARE(int(f.line.written.size()), written + 1);
 }
 
