@@ -22,6 +22,9 @@ void FormMainWindow::createStatusLine(QWidget* client) {
         "QLabel#StatusLine { background-color: rgb(236, 238, 241); color: rgb(20, 24, 30);"
         " border-top: 1px solid rgb(170, 176, 186); }"));
     statusLine_->setMouseTracking(true);
+    // the style sheet fills the whole line: a new text repaints the line, not the window under it
+    statusLine_->setAttribute(Qt::WA_StyledBackground);
+    statusLine_->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 QString FormMainWindow::statusLineText() const {
@@ -58,7 +61,9 @@ void FormMainWindow::refreshStatusLine() {
     const int room = Px(WindowWidth(toolbarHeight()) - 2 * kStatusLinePadding) - 2;
     const QString shown = statusLine_->fontMetrics().elidedText(text, Qt::ElideRight, room);
     statusLine_->setText(shown);
-    statusLine_->setToolTip(shown == text ? QString() : Qt::convertFromPlainText(text));
+    const QString tip = shown == text ? QString() : Qt::convertFromPlainText(text);
+    if (statusLine_->toolTip() != tip)
+        statusLine_->setToolTip(tip);
 }
 
 } // namespace rove

@@ -158,7 +158,8 @@ void RefreshRepaintsTest::theChosenDestinationsChangeRepaintsOnlyWhatItMoves() {
     for (const char* kind : {"ImageVideo", "ImageAudio1", "ImageAudio2"})
         places.append(f.element(kind, 8)->geometry());
     places.append(newLine->geometry());
-    const QStringList mayPaint = Overlapping(f, places);
+    QStringList mayPaint = Overlapping(f, places);
+    mayPaint.append(QStringLiteral("StatusLine")); // it tells the chosen destination's route
     const QStringList painted = events->of(QEvent::Paint);
     QVERIFY(painted.contains(QStringLiteral("LabelDestination_8")));
     QCOMPARE(painted.count(QStringLiteral("LabelDestination_8")), 1);
