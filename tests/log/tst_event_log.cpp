@@ -76,9 +76,12 @@ void EventLogTest::routingSessionIsLogged() {
     f.frame(Routed(5, 9, true, false, false)); // the router carries out the video first
     f.frame(Routed(5, 9, true, true, true));
     f.frame(Routed(5, 9, true, true, true));
-    // what the line reports when its device goes away by itself and comes back
-    events::LineLost(f.line.device(), QStringLiteral("the device was removed"));
-    events::LineReopened(f.line.device());
+    // the device goes away by itself, and the re-open timer finds it back
+    f.line.refuseOpen = true;
+    f.line.lose(QStringLiteral("the device was removed"));
+    f.reopen.fire();
+    f.line.refuseOpen = false;
+    f.reopen.fire();
     const QStringList lines = f.lines();
     ExpectInOrder(lines,
                   {"link: Port opened: /dev/ttyS0", "link: Connected: /dev/ttyS0",
