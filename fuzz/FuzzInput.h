@@ -3,7 +3,9 @@
 // the run with a message (libFuzzer then saves the input that broke it), and a private folder.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +64,16 @@ inline const QString& ScratchFolder() {
         Broken("no temporary folder", __FILE__, __LINE__);
     static const QString path = dir.path();
     return path;
+}
+
+// Writes the file whole, and gives it the modification time when one is given.
+inline void PutFile(const QString& path, const QByteArray& bytes, const QDateTime& modified = {}) {
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() ||
+        !out.flush())
+        Broken("the input could not be written to a file", __FILE__, __LINE__);
+    if (modified.isValid() && !out.setFileTime(modified, QFileDevice::FileModificationTime))
+        Broken("the input file's time could not be set", __FILE__, __LINE__);
 }
 
 } // namespace rove::fuzz

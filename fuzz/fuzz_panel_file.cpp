@@ -6,8 +6,6 @@
 #include "FuzzInput.h"
 #include "panels/PanelFile.h"
 
-#include <QFile>
-
 using namespace rove;
 using rove::fuzz::AllOf;
 
@@ -49,11 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // the same bytes read from a file on disk
     const QString path = rove::fuzz::ScratchFolder() + QStringLiteral("/panel.cpf");
-    {
-        QFile out(path);
-        FUZZ_CHECK(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        FUZZ_CHECK(out.write(file) == file.size());
-    }
+    rove::fuzz::PutFile(path, file);
     const PanelFileContent read = ReadPanelFile(path);
     FUZZ_CHECK(read.status == parsed.status);
     FUZZ_CHECK(read.map == parsed.map);

@@ -7,8 +7,6 @@
 #include "FuzzInput.h"
 #include "names/RoutingFile.h"
 
-#include <QFile>
-
 using namespace rove;
 using rove::fuzz::AllOf;
 
@@ -78,11 +76,7 @@ void CheckApply(const QByteArray& text, bool avMode) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray file = AllOf(data, size);
     const QString path = rove::fuzz::ScratchFolder() + QStringLiteral("/routing.sav");
-    {
-        QFile out(path);
-        FUZZ_CHECK(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        FUZZ_CHECK(out.write(file) == file.size());
-    }
+    rove::fuzz::PutFile(path, file);
 
     const RoutingFileRead read = ReadRoutingFile(path);
     const bool applicable = CanApply(file);

@@ -11,7 +11,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 
 using namespace rove;
 using rove::fuzz::AllOf;
@@ -74,12 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(path.startsWith(config));
     FUZZ_CHECK(QDir().mkpath(QFileInfo(path).absolutePath()));
     const QByteArray file = AllOf(data, size);
-    {
-        QFile out(path);
-        FUZZ_CHECK(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        FUZZ_CHECK(out.write(file) == file.size() && out.flush());
-        FUZZ_CHECK(out.setFileTime(fileTime, QFileDevice::FileModificationTime));
-    }
+    rove::fuzz::PutFile(path, file, fileTime);
 
     const QStringList keys = SampleKeys();
     const QString named = QStringLiteral("Src ") + NumberText(7) + QStringLiteral(" Name");
