@@ -3,8 +3,9 @@
 // every step the crosspoint state and every frame written must be sound, and the cut of the
 // received bytes must match a plain reading of the framing rule.
 //
-// Input: a sequence of steps. The first byte of a step chooses it; chunks carry their length
-// in the next two bytes (see Step below).
+// Input: a sequence of steps. The first byte of a step chooses it (see LLVMFuzzerTestOneInput);
+// a chunk carries its length in the next two bytes. The link and its fakes are those of the
+// tests (LinkFixture), so the target follows them when the link gains a part.
 
 #include "FuzzInput.h"
 #include "LinkFakes.h"
