@@ -2,6 +2,7 @@
 // connected state (with the panel step) and building the command frame, on a scripted line.
 // Prints the median, 99th percentile and maximum over many receive events.
 
+#include "BenchReport.h"
 #include "LinkFakes.h"
 
 #include <QElapsedTimer>
@@ -12,6 +13,7 @@
 
 using namespace rove;
 using namespace rove::test;
+using namespace rove::bench;
 
 namespace {
 
@@ -25,13 +27,6 @@ QByteArray RandomStatusFrame(QRandomGenerator& rng) {
         locked[i] = rng.bounded(8) == 0;
     }
     return StatusFrameOf(v, a1, a2, locked);
-}
-
-void Report(const char* what, std::vector<qint64>& ns) {
-    std::sort(ns.begin(), ns.end());
-    const auto at = [&](double q) { return double(ns[std::size_t(q * double(ns.size() - 1))]); };
-    std::printf("%-44s median %7.2f us  p99 %7.2f us  max %7.2f us  (%zu events)\n", what,
-                at(0.5) / 1000.0, at(0.99) / 1000.0, double(ns.back()) / 1000.0, ns.size());
 }
 
 } // namespace

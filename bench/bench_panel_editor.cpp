@@ -2,6 +2,7 @@
 // (the panel step and do_writeCP, which the link runs once its answer is on the way) and a full
 // layout of the 96 slot buttons. Prints the median, 99th percentile and maximum.
 
+#include "BenchReport.h"
 #include "PanelEditorFixture.h"
 
 #include <QApplication>
@@ -12,15 +13,9 @@
 
 using namespace rove;
 using namespace rove::test;
+using namespace rove::bench;
 
 namespace {
-
-void Report(const char* what, std::vector<qint64>& ns) {
-    std::sort(ns.begin(), ns.end());
-    const auto at = [&](double q) { return double(ns[std::size_t(q * double(ns.size() - 1))]); };
-    std::printf("%-44s median %7.2f us  p99 %7.2f us  max %7.2f us  (%zu runs)\n", what,
-                at(0.5) / 1000.0, at(0.99) / 1000.0, double(ns.back()) / 1000.0, ns.size());
-}
 
 // Runs an action many times, letting the window system paint between runs as it would between
 // frames, and times the action alone.
@@ -54,19 +49,19 @@ int main(int argc, char** argv) {
 
     std::printf("panel editor on the user-interface thread:\n");
     std::vector<qint64> present = Time(kRuns, [&](int) { f.step(frame); });
-    Report("frame refresh, present, maps differ", present);
+    Report("frame refresh, present, maps differ", present, "runs");
 
     f.editor->WRITECP_Click();
     std::vector<qint64> writing = Time(kRuns, [&](int) { f.step(frame); });
-    Report("frame refresh, writing", writing);
+    Report("frame refresh, writing", writing, "runs");
     f.editor->WRITECP_Click();
 
     // the panel changes its type every frame: each refresh lays the window out again
     std::vector<qint64> following =
         Time(kRuns / 5, [&](int n) { f.step(PanelFrame(2, n % 2 ? 4 : 3, reported)); });
-    Report("frame refresh, type follow with layout", following);
+    Report("frame refresh, type follow with layout", following, "runs");
 
     std::vector<qint64> layout = Time(kRuns / 5, [&](int) { f.editor->LayoutPanel(); });
-    Report("LayoutPanel, 64 x 32", layout);
+    Report("LayoutPanel, 64 x 32", layout, "runs");
     return 0;
 }

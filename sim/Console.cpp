@@ -47,9 +47,11 @@ std::string DestinationLine(const Crosspoints& xp, int dest) {
            std::to_string(xp.Source(dest, 2) + 1) + (xp.Locked(dest) ? " locked" : " unlocked");
 }
 
-const char* kUsage = "commands: route DEST LAYER SOURCE, lock DEST, unlock DEST, undo DEST "
-                     "[LAYERS], status [DEST], panel ADDRESS TYPE, detach ADDRESS, map ADDRESS, "
-                     "silent MS, drop P, corrupt P, garbage P, rate FACTOR, stats, help, quit";
+const char* kUsage =
+    "commands: route DEST LAYER SOURCE, lock DEST, unlock DEST, undo DEST "
+    "[LAYERS], status [DEST], panel ADDRESS TYPE, detach ADDRESS, map ADDRESS, "
+    "silent MS, drop P, corrupt P, garbage P, rate FACTOR, stats, reset, hangup, help, "
+    "quit";
 
 } // namespace
 
@@ -73,6 +75,16 @@ std::string Simulator::Command(const std::string& line, Clock::time_point now, b
         return std::string("ok ") + kUsage;
     if (verb == "stats")
         return StatsLine();
+    if (verb == "reset") {
+        stats_.Restart();
+        return "ok statistics restarted";
+    }
+    if (verb == "hangup") {
+        if (!line_.HangUp())
+            return "err no connection to hang up";
+        Log("hung up on the application");
+        return "ok hung up";
+    }
 
     if (verb == "route") {
         int source = 0;

@@ -12,13 +12,20 @@ void LinkStats::StatusFrameSent(Clock::time_point lastCharacter) {
 
 void LinkStats::CommandFrame(const ArrivalStamp& marker) {
     ++commands_;
-    if (marker.statusFramesSent == 0 || marker.statusFramesSent == answeredFrame_)
-        return;
+    if (marker.statusFramesSent <= sentBefore_ || marker.statusFramesSent == answeredFrame_)
+        return; // before any status frame (of this count), or that frame is answered already
     answeredFrame_ = marker.statusFramesSent;
     ++answered_;
     const auto delay =
         std::chrono::duration<double, std::milli>(marker.time - marker.lastStatusEnd);
     latencyMs_.push_back(std::max(0.0, delay.count()));
+}
+
+void LinkStats::Restart() {
+    sentBefore_ = sent_;
+    answered_ = 0;
+    commands_ = 0;
+    latencyMs_.clear();
 }
 
 LinkStats::Latency LinkStats::Summary() const {

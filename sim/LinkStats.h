@@ -13,7 +13,7 @@ namespace rovesim {
 class LinkStats {
 public:
     void StatusFrameSent(Clock::time_point lastCharacter);
-    long StatusFramesSent() const { return sent_; }
+    long StatusFramesSent() const { return sent_ - sentBefore_; }
     ArrivalStamp Stamp(Clock::time_point now) const { return {now, sent_, lastSent_}; }
 
     // A well-formed command frame arrived. It answers the status frame that was the last one
@@ -24,6 +24,9 @@ public:
     long Answered() const { return answered_; }
     long Commands() const { return commands_; }
 
+    // Counts from now on: the frames, answers and latencies so far are forgotten.
+    void Restart();
+
     struct Latency {
         bool any = false;
         double median = 0, p99 = 0, max = 0;
@@ -31,7 +34,8 @@ public:
     Latency Summary() const;
 
 private:
-    long sent_ = 0;
+    long sent_ = 0; // numbers the status frames from the start, for matching answers
+    long sentBefore_ = 0;
     Clock::time_point lastSent_{};
     long answeredFrame_ = 0; // number of the last status frame answered, 1-based
     long answered_ = 0;

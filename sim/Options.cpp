@@ -101,6 +101,19 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
                 return false;
             if (options.linkPath.empty())
                 return bad(options.linkPath, "a file path");
+        } else if (arg == "--tcp") {
+            std::string v;
+            long port = 0;
+            if (!take(v))
+                return false;
+            if (!ParseLong(v, 0, 65535, port))
+                return bad(v, "a TCP port, 0..65535 (0: any free one)");
+            options.tcpPort = static_cast<int>(port);
+        } else if (arg == "--tcp-host") {
+            if (!take(options.tcpHost))
+                return false;
+            if (options.tcpHost.empty())
+                return bad(options.tcpHost, "a numeric IP address");
         } else if (arg == "--rate") {
             std::string v;
             if (!take(v))
@@ -167,6 +180,10 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         error = "--identity and --seed exclude each other";
         return false;
     }
+    if (options.tcpPort >= 0 && !options.linkPath.empty()) {
+        error = "--link names the pseudo-terminal, which --tcp replaces";
+        return false;
+    }
     if (silentAfterGiven && options.silentForMs == 0) {
         error = "--silent-after-ms needs --silent-for-ms";
         return false;
@@ -180,11 +197,16 @@ const char* HelpText() {
     return R"(Usage: rove-vodev-sim [OPTION]...
 Stands in for the 64 x 64 router on a pseudo-terminal. The first line on stdout is the
 device path of the slave side (e.g. /dev/pts/7); open it as the serial port (38400 8N2).
+With --tcp the router sits behind a serial device server instead: the first line is the
+address to connect to (e.g. tcp://127.0.0.1:4001), a raw TCP byte stream.
 Numbers are as the operator reads them: destinations and sources 1..64, layers 1..3,
 panel addresses 1..32. Panel slots (0..95) and slot values (0..63) are raw.
 
 Options:
   --link PATH              also publish the device as a symlink at PATH (removed at exit)
+  --tcp PORT               serve the line on TCP PORT instead of a pseudo-terminal (0: any
+                           free port); one connection at a time, a new one takes over
+  --tcp-host ADDRESS       the numeric address to listen on (default 127.0.0.1)
   --rate FACTOR            line speed factor, 0.01..1000 (default 1: 38400 baud,
                            a 291-character frame every 83.4 ms; 2 = twice as fast)
   --seed N                 pseudo-random starting crosspoints and panel maps, reproducible;
@@ -214,6 +236,8 @@ Commands on stdin, one per line, each answered by one line on stdout ("ok ...", 
   drop P | corrupt P | garbage P   change a fault rate
   rate FACTOR              change the line speed factor
   stats                    print the link statistics line
+  reset                    restart the link statistics (counts and latencies from now on)
+  hangup                   with --tcp: drop the application's connection (it may reconnect)
   help                     list the commands
   quit                     stop (like SIGINT or SIGTERM); end of stdin does not stop
 

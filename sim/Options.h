@@ -18,6 +18,8 @@ struct PanelOption {
 struct Options {
     bool help = false;
     std::string linkPath;
+    int tcpPort = -1; // -1: the line is a pseudo-terminal; otherwise a TCP port (0: any free one)
+    std::string tcpHost = "127.0.0.1";
     double rate = 1.0;
     std::optional<std::uint64_t> seed;
     bool identity = false;

@@ -2,19 +2,18 @@
 // The router's end of the serial line: a pseudo-terminal. The application opens the slave
 // side as its serial port; the router reads and writes the master side.
 
-#include <cstddef>
-#include <cstdint>
+#include "Line.h"
+
 #include <string>
-#include <sys/types.h>
 
 namespace rovesim {
 
-class Pty {
+class Pty final : public Line {
 public:
     Pty() = default;
     Pty(const Pty&) = delete;
     Pty& operator=(const Pty&) = delete;
-    ~Pty();
+    ~Pty() override;
 
     // Opens a new pseudo-terminal, sets the slave raw at 38400 8N2 and keeps it open so that
     // the master stays usable while the application has the port closed.
@@ -28,11 +27,10 @@ public:
     void Unpublish();
 
     // Characters written and not yet read by the application.
-    int WaitingForReader() const;
+    int WaitingForReader() const override;
 
-    // Non-blocking; return the count moved, 0 when nothing could be, -1 on a hard error.
-    ssize_t Write(const std::uint8_t* data, std::size_t size);
-    ssize_t Read(std::uint8_t* data, std::size_t size);
+    ssize_t Write(const std::uint8_t* data, std::size_t size) override;
+    ssize_t Read(std::uint8_t* data, std::size_t size) override;
 
 private:
     int master_ = -1;

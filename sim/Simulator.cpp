@@ -20,9 +20,9 @@ std::string Ms(double value) {
 
 } // namespace
 
-Simulator::Simulator(const Options& options, Pty& pty, Clock::time_point start)
-    : options_(options), pty_(pty), start_(start), router_(PatternOf(options), options.seed),
-      transmitter_(pty, options.seed.value_or(1) ^ 0x5bd1e995ULL) {
+Simulator::Simulator(const Options& options, Line& line, Clock::time_point start)
+    : options_(options), line_(line), start_(start), router_(PatternOf(options), options.seed),
+      transmitter_(line, options.seed.value_or(1) ^ 0x5bd1e995ULL) {
     transmitter_.SetRate(options.rate);
     transmitter_.SetFaults(options.faults);
     router_.Panels().SetWriteDelay(options.panelWriteDelay);
@@ -43,7 +43,7 @@ void Simulator::Log(const std::string& text) const {
 void Simulator::Receive(Clock::time_point now) {
     std::uint8_t buffer[4096];
     for (;;) {
-        const ssize_t n = pty_.Read(buffer, sizeof buffer);
+        const ssize_t n = line_.Read(buffer, sizeof buffer);
         if (n <= 0)
             break;
         reader_.Feed(buffer, static_cast<std::size_t>(n), stats_.Stamp(now), received_);

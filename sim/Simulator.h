@@ -3,9 +3,9 @@
 // paces status frames out, keeps the link statistics and answers the stdin commands.
 
 #include "CommandReader.h"
+#include "Line.h"
 #include "LinkStats.h"
 #include "Options.h"
-#include "Pty.h"
 #include "Router.h"
 #include "Transmitter.h"
 
@@ -16,7 +16,7 @@ namespace rovesim {
 
 class Simulator {
 public:
-    Simulator(const Options& options, Pty& pty, Clock::time_point start);
+    Simulator(const Options& options, Line& line, Clock::time_point start);
 
     // Reads whatever the application has written and applies the complete command frames.
     void Receive(Clock::time_point now);
@@ -32,7 +32,7 @@ private:
     void Log(const std::string& text) const;
 
     Options options_;
-    Pty& pty_;
+    Line& line_;
     Clock::time_point start_;
     Router router_;
     Transmitter transmitter_;

@@ -23,7 +23,7 @@ void Transmitter::BeginFrame(const Frame& frame) {
     }
     queue_.insert(queue_.end(), frame.begin(), frame.end());
     // A real line drops what the receiver does not take; so does this one, frame by frame.
-    queueUnsent_ = pty_.WaitingForReader() > kUnreadLimit;
+    queueUnsent_ = line_.WaitingForReader() > kUnreadLimit;
     if (queueUnsent_)
         ++counters_.framesUnread;
 }
@@ -81,7 +81,7 @@ void Transmitter::Pump(Clock::time_point now, const std::function<Frame()>& next
     if (chunk_.empty() && framesEnded == 0)
         return;
 
-    const ssize_t written = chunk_.empty() ? 0 : pty_.Write(chunk_.data(), chunk_.size());
+    const ssize_t written = chunk_.empty() ? 0 : line_.Write(chunk_.data(), chunk_.size());
     if (written > 0)
         counters_.charsWritten += written;
     if (written < static_cast<ssize_t>(chunk_.size())) {

@@ -4,7 +4,7 @@
 // over a real line. Faults can be injected: silence, dropped, corrupted and extra characters.
 
 #include "CommandReader.h"
-#include "Pty.h"
+#include "Line.h"
 #include "Wire.h"
 
 #include <cstdint>
@@ -37,7 +37,7 @@ public:
     // frames, the size of the application's receive buffer.
     static constexpr int kUnreadLimit = 10 * kFrameLength;
 
-    Transmitter(Pty& pty, std::uint64_t seed) : pty_(pty), rng_(seed) {}
+    Transmitter(Line& line, std::uint64_t seed) : line_(line), rng_(seed) {}
 
     void SetRate(double factor) {
         rate_ = factor;
@@ -59,7 +59,7 @@ private:
     bool Chance(double p);
     void BeginFrame(const Frame& frame);
 
-    Pty& pty_;
+    Line& line_;
     std::mt19937_64 rng_;
     double rate_ = 1.0;
     Faults faults_;

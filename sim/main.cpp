@@ -3,11 +3,13 @@
 #include "Options.h"
 #include "Pty.h"
 #include "Simulator.h"
+#include "TcpServer.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <string>
 #include <unistd.h>
@@ -72,38 +74,62 @@ int main(int argc, char** argv) {
         ::sigaction(sig, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    Pty pty;
-    if (!pty.Open(error)) {
-        std::fprintf(stderr, "rove-vodev-sim: %s\n", error.c_str());
-        return 1;
+    // the line: a pseudo-terminal, or a TCP port as a serial device server offers
+    std::unique_ptr<Pty> pty;
+    std::unique_ptr<TcpServer> tcp;
+    if (options.tcpPort >= 0) {
+        tcp = std::make_unique<TcpServer>();
+        if (!tcp->Listen(options.tcpHost, options.tcpPort, error)) {
+            std::fprintf(stderr, "rove-vodev-sim: %s\n", error.c_str());
+            return 1;
+        }
+        Say(tcp->Address());
+    } else {
+        pty = std::make_unique<Pty>();
+        if (!pty->Open(error)) {
+            std::fprintf(stderr, "rove-vodev-sim: %s\n", error.c_str());
+            return 1;
+        }
+        if (!options.linkPath.empty() && !pty->Publish(options.linkPath, error)) {
+            std::fprintf(stderr, "rove-vodev-sim: %s\n", error.c_str());
+            return 1;
+        }
+        Say(pty->SlavePath());
     }
-    if (!options.linkPath.empty() && !pty.Publish(options.linkPath, error)) {
-        std::fprintf(stderr, "rove-vodev-sim: %s\n", error.c_str());
-        return 1;
-    }
-    Say(pty.SlavePath());
+    Line& routerLine = pty ? static_cast<Line&>(*pty) : *tcp;
 
-    Simulator sim(options, pty, Clock::now());
+    Simulator sim(options, routerLine, Clock::now());
     bool stdinOpen = true;
     bool quit = false;
     std::string pending; // stdin characters of a line not yet complete
     const timespec tick{0, 2'000'000};
 
     while (!quit && !gStop) {
-        pollfd fds[3] = {{pty.MasterFd(), POLLIN, 0}, {wake[0], POLLIN, 0}, {0, POLLIN, 0}};
-        const nfds_t count = stdinOpen ? 3 : 2;
-        if (::ppoll(fds, count, &tick, nullptr) < 0 && errno != EINTR)
+        // the line's descriptor (none while nobody is connected over TCP: poll skips -1), the
+        // wake pipe, stdin, and the TCP listener
+        const int lineFd = pty ? pty->MasterFd() : tcp->ConnectionFd();
+        const int listenFd = tcp ? tcp->ListenFd() : -1;
+        pollfd fds[4] = {{lineFd, POLLIN, 0},
+                         {wake[0], POLLIN, 0},
+                         {stdinOpen ? 0 : -1, POLLIN, 0},
+                         {listenFd, POLLIN, 0}};
+        if (::ppoll(fds, 4, &tick, nullptr) < 0 && errno != EINTR)
             break;
         const Clock::time_point now = Clock::now();
 
-        if (fds[0].revents & POLLIN)
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR))
             sim.Receive(now);
+        if (fds[3].revents & POLLIN) {
+            const std::string accepted = tcp->Accept();
+            if (!accepted.empty() && options.verbose)
+                std::fprintf(stderr, "rove-vodev-sim: %s\n", accepted.c_str());
+        }
         if (fds[1].revents & POLLIN) {
             char drain[16];
             while (::read(wake[0], drain, sizeof drain) > 0) {
             }
         }
-        if (stdinOpen && fds[2].revents) {
+        if (fds[2].revents) {
             char buffer[1024];
             const ssize_t n = (fds[2].revents & POLLNVAL) ? 0 : ::read(0, buffer, sizeof buffer);
             if (n <= 0 && !(n < 0 && errno == EINTR)) {

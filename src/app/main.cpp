@@ -1,12 +1,15 @@
-// rove-vodev: the operator's application for the 64 x 64 routing switcher. StartUp creates the
-// link's surroundings (the crosspoint state, the serial port, the four timers, the settings) and
-// the main window, whose load sequence lays out the matrix and opens the port; the application
-// then runs until the main window's exit routine.
+// rove-vodev: the operator's application for the 64 x 64 routing switcher. StartUp reads the
+// command line, creates the link's surroundings (the crosspoint state, the line, the link's
+// timers, the settings, the event log) and the main window, whose load sequence lays out the
+// matrix and opens the port; the application then runs until the main window's exit routine.
 
+#include "app/CommandLine.h"
+#include "app/EventLogStart.h"
 #include "link/CrosspointState.h"
+#include "link/DeviceLine.h"
 #include "link/QtLinkTimer.h"
-#include "link/QtSerialLine.h"
 #include "link/RouterLink.h"
+#include "log/EventLog.h"
 #include "matrix/FormMainWindow.h"
 #include "matrix/MessageSink.h"
 #include "matrix/WindowCommands.h"
@@ -18,26 +21,47 @@
 
 namespace {
 
+QStringList RawArguments(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
 int StartUp(int argc, char* argv[]) {
+    QCoreApplication::setApplicationName(QStringLiteral("rove-vodev"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ROVE_VERSION));
+    rove::CommandLine options;
+    if (const auto status = rove::ReadCommandLine(
+            RawArguments(argc, argv), rove::CommandLinePass::BeforeWindowSystem, options))
+        return *status;
+
     // the web page window's engine shares the window system's graphics contexts, and refuses its
     // sandbox to the superuser
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("rove-vodev"));
     QApplication::setDesktopFileName(QStringLiteral("rove-vodev"));
+    if (const auto status = rove::ReadCommandLine(
+            QApplication::arguments(), rove::CommandLinePass::AfterWindowSystem, options))
+        return *status;
 
     rove::CrosspointState state;
     rove::PanelState panel;
-    rove::QtSerialLine line;
+    rove::DeviceLine line; // a serial port, or tcp://HOST:PORT for a serial device server
     rove::QtLinkTimer powerOn(rove::kPowerOnIntervalMs);
     rove::QtLinkTimer system(rove::kSystemIntervalMs);
     rove::QtLinkTimer packetReady(rove::kPacketReadyIntervalMs);
     rove::QtLinkTimer loadDelay(rove::kLoadDelayIntervalMs);
-    rove::SettingsStore settings;
+    rove::QtLinkTimer reopen(rove::kReopenIntervalMs);
+    const QString settingsFile = rove::SettingsFilePath(options);
+    rove::SettingsStore settings(settingsFile.isEmpty() ? rove::SettingsStore::DefaultFilePath()
+                                                        : settingsFile);
+    rove::ApplyPortOption(options, settings);
+    rove::StartEventLog(settings);
     rove::RouterLink link(state, panel, line,
-                          rove::LinkTimers{powerOn, system, packetReady, loadDelay});
+                          rove::LinkTimers{powerOn, system, packetReady, loadDelay, reopen});
     rove::MessageBoxSink messages;
 
     rove::FormMainWindow window(link, settings, messages);
@@ -46,7 +70,9 @@ int StartUp(int argc, char* argv[]) {
     QObject::connect(&window, &rove::FormMainWindow::exited, &application, &QApplication::quit,
                      Qt::QueuedConnection);
     window.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    rove::EventLog::instance().flush();
+    return status;
 }
 
 } // namespace

@@ -30,4 +30,11 @@ FrameCut CutStatusFrame(QByteArray& rxBuffer, const QByteArray& received, QByteA
     return result;
 }
 
+bool ReceiveStepDue(const QByteArray& rxBuffer) {
+    const qsizetype marker = rxBuffer.indexOf(kFrameMarker);
+    if (marker < 0)
+        return rxBuffer.size() >= kWireFrameLength;
+    return rxBuffer.size() - (marker + 1) >= kStatusFrameLength;
+}
+
 } // namespace rove

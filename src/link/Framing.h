@@ -21,4 +21,10 @@ struct FrameCut {
 // a buffer without any marker is emptied. The cut block is accepted when it holds no marker.
 FrameCut CutStatusFrame(QByteArray& rxBuffer, const QByteArray& received, QByteArray& statusFrame);
 
+// Whether the receive step has something to do: a marker followed by at least 290 characters
+// (a complete frame), or at least 291 characters without any marker (noise, which the framing
+// discards). Characters arrive in small pieces; the receive step runs on the piece that
+// completes a frame, so that every frame is answered as soon as its last character is in.
+bool ReceiveStepDue(const QByteArray& rxBuffer);
+
 } // namespace rove

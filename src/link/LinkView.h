@@ -32,6 +32,12 @@ public:
     virtual void portError(const QString& text) = 0;
     // The panel editor refreshes its transfer controls (do_writeCP).
     virtual void panelRefresh() = 0;
+    // The line's device is gone (unplugged, hung up, the connection dropped): the port has been
+    // closed and the link tries to open the same device again about once a second. The window
+    // says so without stopping the operator.
+    virtual void lineLost(const QString& /*device*/, const QString& /*reason*/) {}
+    // The lost device is open again, or the operator took the port over: the loss is over.
+    virtual void lineLostCleared() {}
 };
 
 } // namespace rove

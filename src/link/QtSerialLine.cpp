@@ -28,10 +28,38 @@ QtSerialLine::QtSerialLine() {
         if (onReadyRead)
             onReadyRead();
     });
+    QObject::connect(&port_, &QSerialPort::errorOccurred,
+                     [this](QSerialPort::SerialPortError error) { deviceFailed(error); });
+}
+
+void QtSerialLine::deviceFailed(QSerialPort::SerialPortError error) {
+    // A hung-up or unplugged device reads as an I/O error (a resource error) or as an end of
+    // file (a read error); writing to it fails too. Anything else is no loss.
+    const bool gone = error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
+                      error == QSerialPort::WriteError;
+    if (!gone || !port_.isOpen() || lossPending_)
+        return;
+    lossPending_ = true;
+    const QString reason = port_.errorString();
+    // The port is in the middle of its own read or write: close it once that has returned, which
+    // is before the event loop polls the descriptor again.
+    QMetaObject::invokeMethod(
+        &port_,
+        [this, reason] {
+            if (!lossPending_ || !port_.isOpen())
+                return; // closed or opened anew by the link meanwhile
+            lossPending_ = false;
+            port_.close();
+            port_.clearError();
+            if (onLost)
+                onLost(reason);
+        },
+        Qt::QueuedConnection);
 }
 
 bool QtSerialLine::setOpen(bool open) {
     errorText_.clear();
+    lossPending_ = false;
     if (!open) {
         if (port_.isOpen())
             port_.close();

@@ -1,5 +1,7 @@
 #pragma once
-// SerialLine on QSerialPort, with the link's fixed line settings.
+// SerialLine on QSerialPort, with the link's fixed line settings. A hang-up, an end of file or a
+// resource error of the device closes the port and is reported as a loss: a dead descriptor is
+// never polled.
 
 #include "link/SerialLine.h"
 
@@ -27,9 +29,12 @@ public:
     }
 
 private:
+    void deviceFailed(QSerialPort::SerialPortError error);
+
     QSerialPort port_;
     QString device_;
     QString errorText_;
+    bool lossPending_ = false; // a loss is reported once the port's own handler has returned
 };
 
 // The text shown when a port cannot be opened: the device, the reason, and for a permission

@@ -1,5 +1,7 @@
 #include "link/Requests.h"
 
+#include "log/Events.h"
+
 namespace rove {
 
 namespace {
@@ -16,6 +18,7 @@ constexpr std::uint8_t kReleasedBit = 64;
 void RequestConnection(CrosspointState& state, int s, int d) {
     if (!IsRow(s) || !IsRow(d))
         return;
+    events::RouteRequested(state, s, d);
     const auto source = static_cast<std::uint8_t>(s);
     const auto dest = static_cast<std::size_t>(d);
     if (state.VideoEnabled) {
@@ -48,6 +51,7 @@ void ToggleLockRequest(CrosspointState& state, int d) {
         return;
     const auto i = static_cast<std::size_t>(d);
     state.LockRequest[i] = !state.LockRequest[i];
+    events::LockToggleRequested(state, d);
 }
 
 bool RequestUndo(CrosspointState& state, int d) {
@@ -57,6 +61,7 @@ bool RequestUndo(CrosspointState& state, int d) {
     if (state.DestinationLocked[i])
         return false;
     state.UndoCountdown[i] = kUndoFrames; // also restarts a countdown that is running
+    events::UndoRequested(d);
     return true;
 }
 

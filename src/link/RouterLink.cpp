@@ -2,6 +2,8 @@
 
 #include "link/CommandFrame.h"
 #include "link/Framing.h"
+#include "link/PortOverride.h"
+#include "log/Events.h"
 #include "settings/SettingsStore.h"
 
 namespace rove {
@@ -30,6 +32,8 @@ std::uint8_t Character(const QByteArray& frame, int at) {
 } // namespace
 
 QString PortDevice(int portNumber, const SettingsStore* settings) {
+    if (const QString given = PortDeviceOverride(portNumber); !given.isEmpty())
+        return given;
     if (settings) {
         const QString configured = settings->read(
             QStringLiteral("Ports"), QStringLiteral("Com") + QString::number(portNumber));
@@ -54,7 +58,9 @@ RouterLink::RouterLink(CrosspointState& state, PanelState& panel, SerialLine& li
         if (onApplyLoadedRouting)
             onApplyLoadedRouting();
     };
+    timers_.reopen.onTick = [this] { reopenTick(); };
     line_.onReadyRead = [this] { onReadyRead(); };
+    line_.onLost = [this](const QString& reason) { lineLost(reason); };
 }
 
 void RouterLink::setView(LinkView* view) {
@@ -69,6 +75,7 @@ void RouterLink::setConnectedShown(bool shown) {
     if (connectedShown_ == shown)
         return;
     connectedShown_ = shown;
+    events::ConnectedChanged(shown, line_.device());
     view_->connectedChanged(shown);
 }
 
@@ -96,7 +103,9 @@ void RouterLink::setUpPort(const SettingsStore* settings) {
 }
 
 bool RouterLink::togglePort() {
+    endReopening();
     const bool ok = line_.setOpen(!line_.isOpen());
+    events::PortSet(line_.device(), ok, line_.isOpen(), line_.errorText());
     if (!ok)
         view_->portError(line_.errorText());
     view_->portOpenChanged(line_.isOpen());
@@ -108,6 +117,7 @@ bool RouterLink::changePort(int portNumber, const SettingsStore* settings, QStri
     const int old = portNumber_;
     if (portNumber == old)
         return true;
+    endReopening(); // another device: the lost one is no longer wanted
     QString failure;
     if (line_.isOpen() && !line_.setOpen(false))
         failure = line_.errorText();
@@ -124,6 +134,7 @@ bool RouterLink::changePort(int portNumber, const SettingsStore* settings, QStri
         setPortNumber(old, settings);
         line_.setOpen(true);
     }
+    events::PortSet(line_.device(), failure.isEmpty(), line_.isOpen(), failure);
     view_->portOpenChanged(line_.isOpen());
     return failure.isEmpty();
 }
@@ -131,16 +142,56 @@ bool RouterLink::changePort(int portNumber, const SettingsStore* settings, QStri
 void RouterLink::ensurePortOpen() {
     if (line_.isOpen())
         return;
-    line_.setOpen(true);
+    if (line_.setOpen(true))
+        endReopening();
+    events::PortSet(line_.device(), line_.isOpen(), line_.isOpen(), line_.errorText());
     view_->portOpenChanged(line_.isOpen());
 }
 
 void RouterLink::exitRoutine() {
+    reopening_ = false;
+    timers_.reopen.stop();
     if (line_.isOpen())
         line_.setOpen(false);
+    events::PortSet(line_.device(), !line_.isOpen(), line_.isOpen(), line_.errorText());
+}
+
+void RouterLink::lineLost(const QString& reason) {
+    // the device is gone: nothing is read from it any more, and the operator sees the port closed
+    if (line_.isOpen())
+        line_.setOpen(false);
+    reopening_ = true;
+    timers_.reopen.start();
+    if (!timers_.system.isRunning())
+        timers_.system.start(); // the link turns to waiting 500 ms after the last frame
+    view_->portOpenChanged(false);
+    view_->lineLost(line_.device(), reason);
+    events::LineLost(line_.device(), reason);
+}
+
+void RouterLink::reopenTick() {
+    if (!reopening_) {
+        timers_.reopen.stop();
+        return;
+    }
+    if (!line_.isOpen() && !line_.setOpen(true))
+        return; // still gone: the next tick tries again
+    endReopening();
+    events::LineReopened(line_.device());
+    view_->portOpenChanged(true);
+    timers_.system.start(); // as after the port toggle: the link settles and connects
+}
+
+void RouterLink::endReopening() {
+    timers_.reopen.stop();
+    if (!reopening_)
+        return;
+    reopening_ = false;
+    view_->lineLostCleared();
 }
 
 void RouterLink::watchdogExpired() {
+    const events::RequestWatch requests(state_); // requests the waiting state gives up
     timers_.system.stop();
     timers_.powerOn.start();
     setConnectedShown(false);
@@ -148,11 +199,14 @@ void RouterLink::watchdogExpired() {
 }
 
 void RouterLink::onReadyRead() {
-    if (line_.bytesWaiting() >= kWireFrameLength)
+    // collect the characters as they arrive; frame and answer on the one that completes a frame
+    state_.RxBuffer.append(line_.readAll());
+    if (ReceiveStepDue(state_.RxBuffer))
         receiveEvent();
 }
 
 void RouterLink::receiveEvent() {
+    const events::RequestWatch requests(state_); // logs what this event settled, at its end
     const FrameCut cut = CutStatusFrame(state_.RxBuffer, line_.readAll(), state_.StatusFrame);
     if (cut.accepted) {
         // frames feed the watchdog and open the answer window only after the settle period

@@ -15,26 +15,30 @@ namespace rove {
 
 class SettingsStore;
 
-// The four timers of the link: Power_On_Timer (1000 ms settle period), System_timer (500 ms
-// watchdog), packetready (10 ms answer window) and Load_delay (500 ms routing file apply).
+// The timers of the link: Power_On_Timer (1000 ms settle period), System_timer (500 ms
+// watchdog), packetready (10 ms answer window), Load_delay (500 ms routing file apply), and the
+// re-open timer (1000 ms) that tries a lost device again.
 struct LinkTimers {
     LinkTimer& powerOn;
     LinkTimer& system;
     LinkTimer& packetReady;
     LinkTimer& loadDelay;
+    LinkTimer& reopen;
 };
 
 inline constexpr int kPowerOnIntervalMs = 1000;
 inline constexpr int kSystemIntervalMs = 500;
 inline constexpr int kPacketReadyIntervalMs = 10;
 inline constexpr int kLoadDelayIntervalMs = 500;
+inline constexpr int kReopenIntervalMs = 1000;
 // The port setting: section "Properties", key "CommPort", the number as digits alone ("3").
 inline constexpr const char* kCommPortSection = "Properties";
 inline constexpr const char* kCommPortKey = "CommPort";
 inline constexpr int kFirstPortNumber = 1;
 inline constexpr int kLastPortNumber = 16;
 
-// The device of port number n: the setting "Com<n>" of section "Ports" when present, otherwise
+// The device of port number n: a device given for this run (PortOverride.h) first, then the
+// setting "Com<n>" of section "Ports" when present, otherwise
 // the platform's n-th serial port ("/dev/ttyS<n-1>" on Linux, "COM<n>" on Windows).
 QString PortDevice(int portNumber, const SettingsStore* settings);
 
@@ -57,7 +61,8 @@ public:
     bool setPortNumber(int portNumber, const SettingsStore* settings);
 
     // "Port &Open": opens a closed port and closes an open one, then starts the watchdog.
-    // Returns false when the port refused; the view has been shown the error text.
+    // Returns false when the port refused; the view has been shown the error text. While a lost
+    // device is being re-opened, the operator takes the port over: the retries stop.
     bool togglePort();
     // The port change of the properties dialog. The same number leaves the port alone, open or
     // closed. Another number closes the port, chooses the new one and opens it; when any of that
@@ -71,14 +76,20 @@ public:
     // Closes the port; the application then unloads its windows and ends.
     void exitRoutine();
 
-    // Raised by the line; runs the receive event once at least one frame's worth is waiting.
+    // Raised by the line: takes what arrived into RxBuffer and runs the receive event as soon as
+    // a complete frame (or a frame's worth of noise) is there.
     void onReadyRead();
-    // One receive event: framing, decoding while the answer window is open, the answer.
+    // One receive event: framing of RxBuffer and whatever else is waiting on the line, decoding
+    // while the answer window is open, the answer.
     void receiveEvent();
 
     // Takes one status frame into the crosspoint state and refreshes the view. An empty or
     // short frame (the watchdog's) updates nothing but clears the request state while waiting.
     void DecodeStatusFrame(const QByteArray& frame);
+
+    // True from the loss of the line's device until it is open again or the operator takes the
+    // port over; meanwhile the re-open timer tries the device about once a second.
+    bool reopening() const { return reopening_; }
 
     // The link state: connected while "Connected" is shown and the settle period is over.
     bool isConnected() const;
@@ -100,6 +111,9 @@ private:
     void setConnectedShown(bool shown);
     void watchdogExpired();
     void answer();
+    void lineLost(const QString& reason);
+    void reopenTick();
+    void endReopening();
 
     CrosspointState& state_;
     PanelState& panel_;
@@ -108,6 +122,7 @@ private:
     LinkView* view_ = nullptr;
 
     bool connectedShown_ = false;
+    bool reopening_ = false;
     int portNumber_ = kFirstPortNumber;
     quint64 framesSent_ = 0;
     QByteArray lastCommandFrame_;

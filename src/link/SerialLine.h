@@ -1,6 +1,7 @@
 #pragma once
-// The serial line to the router, as the link uses it. QtSerialLine drives a real port; tests can
-// run the link on a scripted line.
+// The serial line to the router, as the link uses it. QtSerialLine drives a real port, TcpLine a
+// serial device server on the network, DeviceLine the one of them that the device names; tests
+// can run the link on a scripted line.
 
 #include <QByteArray>
 #include <QString>
@@ -31,6 +32,10 @@ public:
 
     // Raised on the user-interface thread whenever new characters arrived.
     std::function<void()> onReadyRead;
+    // Raised on the user-interface thread when the device is gone (a hang-up, an end of file, a
+    // resource error, a dropped connection). The line has closed itself before; reason says what
+    // happened, in the system's words.
+    std::function<void(const QString& reason)> onLost;
 };
 
 } // namespace rove

@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QWindow>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -13,6 +13,22 @@ namespace {
 
 QRect Twips(int left, int top, int width, int height) {
     return QRect(Px(left), Px(top), Px(width), Px(height));
+}
+
+// A name in one of the two labels: wrapped at blanks when it fits that way, otherwise on one line
+// that ends in an ellipsis, with the whole name as the tooltip.
+void ShowNameIn(QLabel* label, const QString& name) {
+    const QFontMetrics metrics(label->font());
+    const QRect room = label->contentsRect();
+    const QRect wrapped = metrics.boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, name);
+    if (wrapped.width() <= room.width() && wrapped.height() <= room.height()) {
+        label->setWordWrap(true);
+        label->setText(name);
+        return;
+    }
+    label->setWordWrap(false);
+    label->setText(metrics.elidedText(name, Qt::ElideRight, room.width()));
+    label->setToolTip(Qt::convertFromPlainText(name, Qt::WhiteSpaceNoWrap));
 }
 
 // Brings a start position into [low, high - length]; a length that does not fit starts at low.
@@ -37,11 +53,9 @@ TwipsRect PlaceLinkDialog(int lineX1, int lineY1, const TwipsRect& mainWindow,
     return place;
 }
 
-ConnectionDialog::ConnectionDialog(const QString& sourceName, const QString& destinationName,
-                                   QWidget* mainWindow)
+ConnectionDialog::ConnectionDialog(const QString& sourceName, const QString& destinationName)
     : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      mainWindow_(mainWindow) {
+                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
     setObjectName(QStringLiteral("frmLink"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Make Connection"));
@@ -50,13 +64,13 @@ ConnectionDialog::ConnectionDialog(const QString& sourceName, const QString& des
     QFont bold = font();
     bold.setBold(true);
     auto label = [&](const char* name, const QString& text, int top) {
-        auto* l = new QLabel(text, this);
+        auto* l = new QLabel(this);
         l->setObjectName(QLatin1String(name));
         l->setFont(bold);
         l->setAlignment(Qt::AlignCenter);
-        l->setWordWrap(true);
+        l->setTextFormat(Qt::PlainText); // a name is shown as typed, never as markup
         l->setGeometry(Twips(120, top, 2865, 480));
-        l->setToolTip(text); // a long name may not fit
+        ShowNameIn(l, text);
         return l;
     };
     labelSource_ = label("LabelSource", sourceName, 120);
@@ -97,8 +111,6 @@ void ConnectionDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 void ConnectionDialog::showEvent(QShowEvent* event) {
-    if (mainWindow_ && windowHandle() && mainWindow_->windowHandle())
-        windowHandle()->setTransientParent(mainWindow_->windowHandle());
     QDialog::showEvent(event);
     command1_->setFocus();
 }

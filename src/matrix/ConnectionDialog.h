@@ -3,7 +3,7 @@
 // chosen destination. Its two labels name the pair; OK (the button or Enter) confirms, Cancel
 // (the button, Esc or the close box) does not; F1 asks for the user manual. The main window is
 // disabled while the dialog is open, so the dialog has no parent widget of its own: it stands
-// beside the main window and is kept above it.
+// beside the main window, and the main window's BlockingWindows keep it above.
 //
 // The dialog only reports: the main window checks the destination's lock when the dialog becomes
 // active and writes the requests when OK is confirmed.
@@ -32,8 +32,7 @@ TwipsRect PlaceLinkDialog(int lineX1, int lineY1, const TwipsRect& mainWindow,
 class ConnectionDialog final : public QDialog {
     Q_OBJECT
 public:
-    ConnectionDialog(const QString& sourceName, const QString& destinationName,
-                     QWidget* mainWindow);
+    ConnectionDialog(const QString& sourceName, const QString& destinationName);
 
 public:
     void accept() override;
@@ -51,7 +50,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QWidget* mainWindow_;
     QLabel* labelSource_;
     QLabel* labelDestination_;
     QPushButton* command1_;

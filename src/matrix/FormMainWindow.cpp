@@ -4,6 +4,8 @@
 #include "matrix/FormMainWindow.h"
 
 #include "link/RouterLink.h"
+#include "matrix/BlockingWindows.h"
+#include "matrix/CaptionFit.h"
 #include "matrix/ConnectionDialog.h"
 #include "matrix/DestinationButtons.h"
 #include "matrix/MatrixCanvas.h"
@@ -20,11 +22,19 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
+#include <QWindow>
 
 namespace rove {
+
+namespace {
+// how often and how long the shown window waits for the window manager's frame (1 s)
+constexpr int kOuterSizeCheckInterval = 20;
+constexpr int kOuterSizeChecks = 50;
+} // namespace
 
 FormMainWindow::FormMainWindow(RouterLink& link, SettingsStore& settings, MessageSink& messages,
                                QWidget* parent)
@@ -33,6 +43,7 @@ FormMainWindow::FormMainWindow(RouterLink& link, SettingsStore& settings, Messag
     setObjectName(QStringLiteral("FormMainWindow"));
     setWindowIcon(QIcon(QPixmap::fromImage(pictures::ApplicationIcon(64))));
     link_.setView(this);
+    blocking_ = new BlockingWindows(*this);
 
     // the frame is sizable (the default); the router mode comes from the settings
     state_.AvRs422Mode = ReadAvRs422Mode(settings_);
@@ -50,6 +61,7 @@ FormMainWindow::FormMainWindow(RouterLink& link, SettingsStore& settings, Messag
     LayoutMatrix();
     setWindowState(Qt::WindowNoState);
     sizeAndPlaceWindow();
+    refreshStatusLine();
     // the port number from the settings, the port opened; StableFrameCount back to 0
     link_.setUpPort(&settings_);
 }
@@ -104,11 +116,14 @@ void FormMainWindow::LayoutMatrix() {
                                           Px(destination.width), Px(destination.height));
         lines_[r]->setLine(DestinationLine(i, hTb));
         lines_[r + 64]->setLine(SourceLine(i, hTb));
-        // the lock and undo buttons sit on their destination's tile
-        const QRect lock = PxRect(LockButtonRect(i, hTb));
-        lockButtons_[r]->setGeometry(lock);
-        lockRedButtons_[r]->setGeometry(lock);
-        undoButtons_[r]->setGeometry(PxRect(UndoButtonRect(i, hTb)));
+        // the lock and undo buttons sit in their destination tile's bottom strip
+        const QRect tile = destinationTiles_[r]->geometry();
+        for (QToolButton* button : {lockButtons_[r], lockRedButtons_[r], undoButtons_[r]}) {
+            const QRect place =
+                button == undoButtons_[r] ? UndoButtonRect(tile) : LockButtonRect(tile);
+            button->setGeometry(place);
+            button->setIconSize(place.size());
+        }
     }
     placeSourceMark();
     ApplyRouterMode();
@@ -120,16 +135,20 @@ void FormMainWindow::sizeAndPlaceWindow() {
     const int hTb = toolbarHeight();
     const int width = WindowWidth(hTb);
     const int height = WindowHeight(hTb);
-    resize(Px(width), Px(height));
-
+    // the designed size is the outer one, frame included; until the window manager has framed
+    // the window (applyOuterSize) the client area takes all of it
+    designedFrame_ = QRect(0, 0, Px(width), Px(OuterWindowHeight(hTb)));
     if (const QScreen* screen =
             this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        move(area.left() + area.width() / 2 - Px(width) / 2,
-             area.top() + area.height() / 2 - Px(height) / 2);
+        designedFrame_.moveTo(area.left() + area.width() / 2 - designedFrame_.width() / 2,
+                              area.top() + area.height() / 2 - designedFrame_.height() / 2);
     }
+    resize(designedFrame_.size());
+    move(designedFrame_.topLeft()); // a window's position is that of its frame
 
     labelPCEnable_->move(Px(width / 2.0 - kIndicatorWidth / 2.0), Px(kIndicatorTop));
+    GrowToFitCaption(labelPCEnable_);
     labelPCEnable_->raise();
     toolbar_->move(0, 0);
     dummyToolbar_->setGeometry(0, 0, Px(width), Px(kToolbarStripHeight));
@@ -138,6 +157,32 @@ void FormMainWindow::sizeAndPlaceWindow() {
     linkLabel_->raise();
     pleaseWait_->move(Px(width / 2.0 - kWaitPanelWidth / 2.0),
                       Px(height / 2.0 - kWaitPanelHeight / 2.0));
+}
+
+void FormMainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (outerSizeCheck_ || event->spontaneous())
+        return;
+    // the frame is known once the window manager has framed the mapped window: the client area
+    // then gives the frame its part of the designed outer size
+    outerSizeCheck_ = new QTimer(this);
+    outerSizeCheck_->setInterval(kOuterSizeCheckInterval);
+    connect(outerSizeCheck_, &QTimer::timeout, this, &FormMainWindow::applyOuterSize);
+    outerSizeCheck_->start();
+}
+
+void FormMainWindow::applyOuterSize() {
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull()) {
+        // a window manager that reports no frame leaves the client area as it is
+        if (++outerSizeChecks_ >= kOuterSizeChecks)
+            outerSizeCheck_->stop();
+        return;
+    }
+    outerSizeCheck_->stop();
+    resize(designedFrame_.width() - frame.left() - frame.right(),
+           designedFrame_.height() - frame.top() - frame.bottom());
+    move(designedFrame_.topLeft());
 }
 
 void FormMainWindow::ExitRoutine() {
@@ -187,32 +232,17 @@ void FormMainWindow::keyPressEvent(QKeyEvent* event) {
 
 bool FormMainWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
-    switch (event->type()) {
-    case QEvent::ToolTip:
-    case QEvent::MouseButtonPress: {
-        if (!widget || (widget != canvas_ && qobject_cast<MatrixTile*>(widget) == nullptr))
-            break;
-        // markers let the pointer through: their tooltips and clicks are looked up here
-        const QPoint local = event->type() == QEvent::ToolTip
-                                 ? static_cast<QHelpEvent*>(event)->pos()
-                                 : static_cast<QMouseEvent*>(event)->position().toPoint();
-        const QPoint at = widget == canvas_ ? local : widget->mapTo(canvas_, local);
-        QLabel* marker = markerAt(at);
-        if (!marker)
-            break;
-        if (event->type() == QEvent::ToolTip) {
-            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), marker->toolTip(),
-                               marker);
+    // markers let the pointer through: a press over one is a press on what lies below it (a
+    // click on the background offers the connection at once, a click on a tile follows the
+    // tile's double-click rule), and their tooltips are looked up here
+    if (event->type() == QEvent::ToolTip && widget &&
+        (widget == canvas_ || qobject_cast<MatrixTile*>(widget) != nullptr)) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QPoint at = widget == canvas_ ? help->pos() : widget->mapTo(canvas_, help->pos());
+        if (QLabel* marker = markerAt(at)) {
+            QToolTip::showText(help->globalPos(), marker->toolTip(), marker);
             return true;
         }
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            emit backgroundClicked();
-            return true;
-        }
-        break;
-    }
-    default:
-        break;
     }
     if (watched == linkLabel_ && event->type() == QEvent::MouseButtonPress) {
         emit webSiteRequested();

@@ -12,6 +12,7 @@
 
 #include "link/LinkView.h"
 #include "matrix/MarkerPlacement.h"
+#include "matrix/StatusLine.h"
 #include "names/NameProvider.h"
 
 #include <QMainWindow>
@@ -28,6 +29,7 @@ class QToolButton;
 
 namespace rove {
 
+class BlockingWindows;
 class ConnectionDialog;
 class MatrixCanvas;
 class MatrixLine;
@@ -67,6 +69,9 @@ public:
     void portOpenChanged(bool open) override;
     void portError(const QString& text) override;
     void panelRefresh() override;
+    // The lost line: "LabelLinkMessage" in the toolbar strip (FormMainWindowLinkMessage.cpp).
+    void lineLost(const QString& device, const QString& reason) override;
+    void lineLostCleared() override;
 
     // The names: the captions of the tiles.
     QString sourceName(int row) const override;
@@ -102,6 +107,16 @@ public:
     // or plain again.
     void ToggleSelectionLines();
 
+    // The windows that disable this one while they are open, one at a time (the naming dialog,
+    // "Make Connection", the control panel editor).
+    BlockingWindows& blockingWindows() { return *blocking_; }
+
+    // The status line at the window's bottom edge: the chosen destination, its route in words,
+    // and the chosen source. Brought up to date after every change it shows; the text is set
+    // only when it changes.
+    QString statusLineText() const;
+    void refreshStatusLine();
+
     // Where the markers of a destination stand (twips) and whether they are shown.
     const RowMarkers& rowMarkers(int destination) const;
 
@@ -131,6 +146,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -142,6 +158,8 @@ private:
     void createSingleElements();
     void createRowElements(int row);
     void sizeAndPlaceWindow();
+    void applyOuterSize();
+    void createStatusLine(QWidget* client);
 
     // refresh
     void refreshWaiting();
@@ -150,6 +168,7 @@ private:
     void labelRowMarkers(int row, const CrosspointState& state);
     void offerChosenRow(int previous);
     void showChosenLines();
+    void raiseChosenButtons(int destination);
     void setConnectedCommandsEnabled(bool enabled);
     QLabel* markerAt(const QPoint& windowPixels) const;
 
@@ -194,7 +213,10 @@ private:
     QLabel* dummyToolbar_ = nullptr;
     QLabel* labelPCEnable_ = nullptr;
     QLabel* linkLabel_ = nullptr;
+    QLabel* linkMessage_ = nullptr; // LabelLinkMessage, made at the first loss of the line
     QLabel* pleaseWait_ = nullptr;
+    QLabel* statusLine_ = nullptr;
+    BlockingWindows* blocking_ = nullptr;
     QAction* openFileButton_ = nullptr;
     QAction* saveFileAsButton_ = nullptr;
     QAction* lockPanelButton_ = nullptr;
@@ -228,6 +250,12 @@ private:
     int clickedDestination_ = kLastRow + 1;
     QFrame* sourceMark_ = nullptr; // the frame around the chosen source's tile
     QString nameWriteWarning_;     // shown once the naming dialog has closed
+    QString linkDialogWarning_;    // shown once "Make Connection" has closed
+    StatusLineFacts statusFacts_;  // what the status line shows now
+    bool statusLineSet_ = false;
+    QRect designedFrame_;              // the window's designed outer place, in pixels
+    QTimer* outerSizeCheck_ = nullptr; // waits for the window manager's frame after the show
+    int outerSizeChecks_ = 0;
     bool exited_ = false;
 };
 

@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace rove {
 
@@ -60,8 +61,16 @@ QToolButton* NewPictureButton(QWidget* parent, const QString& name, const QImage
 } // namespace
 
 void FormMainWindow::createElements() {
-    canvas_ = new MatrixCanvas(this);
-    setCentralWidget(canvas_);
+    // the client area: the matrix, and the status line along the bottom edge
+    auto* client = new QWidget(this);
+    auto* rows = new QVBoxLayout(client);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    canvas_ = new MatrixCanvas(client);
+    createStatusLine(client);
+    rows->addWidget(canvas_, 1);
+    rows->addWidget(statusLine_);
+    setCentralWidget(client);
     connect(canvas_, &MatrixCanvas::pointerMoved, this,
             [this](QPointF at) { TrackPointer(at.x(), at.y()); });
     connect(canvas_, &MatrixCanvas::clicked, this, [this] { emit backgroundClicked(); });
@@ -88,6 +97,7 @@ void FormMainWindow::createRowElements(int row) {
     MatrixTile* source = sourceTiles_[i];
     MatrixTile* destination = destinationTiles_[i];
     for (MatrixTile* tile : {source, destination}) {
+        tile->setTextFormat(Qt::PlainText); // a name is text, never markup
         tile->hide();
         tile->installEventFilter(this);
         connect(tile, &MatrixTile::pointerMoved, this,

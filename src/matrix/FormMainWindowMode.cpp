@@ -49,6 +49,7 @@ void FormMainWindow::ApplyRouterMode() {
         audio2Markers_[i]->setToolTip(audio2);
     }
     ++labelVersion_; // the next connected frame labels every marker again
+    refreshStatusLine();
     RefreshLayerButtons();
 }
 

@@ -1,9 +1,11 @@
 // The names of the main window: a name is its tile's caption. The naming dialog, what its OK
 // stores, the reset text, and the tooltips built from the names.
 
+#include "matrix/BlockingWindows.h"
 #include "matrix/FormMainWindow.h"
 #include "matrix/MatrixTile.h"
 #include "matrix/MessageSink.h"
+#include "matrix/ToolTips.h"
 #include "names/Names.h"
 #include "names/ui/NameDialog.h"
 #include "settings/SettingsStore.h"
@@ -30,10 +32,11 @@ void FormMainWindow::RefreshNameTooltips() {
     for (int d = 0; d < 64; ++d) {
         const auto i = static_cast<std::size_t>(d);
         const QString destination = destinationTiles_[i]->text();
-        destinationTiles_[i]->setToolTip(TileTooltip(d, destination));
-        sourceTiles_[i]->setToolTip(TileTooltip(d, sourceTiles_[i]->text()));
-        lockButtons_[i]->setToolTip(QStringLiteral("Lock ") + destination);
-        lockRedButtons_[i]->setToolTip(QStringLiteral("UnLock ") + destination);
+        // names are text: a tooltip that would read as markup shows it literally
+        SetPlainToolTip(destinationTiles_[i], TileTooltip(d, destination));
+        SetPlainToolTip(sourceTiles_[i], TileTooltip(d, sourceTiles_[i]->text()));
+        SetPlainToolTip(lockButtons_[i], QStringLiteral("Lock ") + destination);
+        SetPlainToolTip(lockRedButtons_[i], QStringLiteral("UnLock ") + destination);
     }
     ++labelVersion_; // the marker tooltips take the new names at the next frame
 }
@@ -45,9 +48,8 @@ NameDialog* FormMainWindow::nameDialog() const {
 void FormMainWindow::OpenNameDialog(int nameEditIndex) {
     if (nameEditIndex < 0 || nameEditIndex >= 2 * kDestinationNameIndex || exited_)
         return;
-    if (nameDialog_) { // the main window is disabled while one is open; keep it in front
-        nameDialog_->raise();
-        nameDialog_->activateWindow();
+    if (!blocking_->isFree()) { // one window at a time: the open one stays in front
+        blocking_->raiseCurrent();
         return;
     }
     const QString current = nameEditIndex >= kDestinationNameIndex
@@ -58,7 +60,7 @@ void FormMainWindow::OpenNameDialog(int nameEditIndex) {
     connect(dialog, &NameDialog::nameAccepted, this, &FormMainWindow::acceptName);
     connect(dialog, &NameDialog::helpRequested, this, &FormMainWindow::helpRequested);
     connect(dialog, &QDialog::finished, this, &FormMainWindow::nameDialogFinished);
-    setEnabled(false); // the main window takes no input until the dialog closes
+    blocking_->hold(dialog); // the main window takes no input until the dialog closes
     dialog->show();
 }
 
@@ -95,8 +97,8 @@ void FormMainWindow::acceptName(int nameEditIndex, const QString& text) {
 }
 
 void FormMainWindow::nameDialogFinished() {
+    blocking_->release(nameDialog_);
     nameDialog_ = nullptr; // closed: the next double-click opens a new one
-    setEnabled(true);
     if (!nameWriteWarning_.isEmpty()) {
         const QString text = std::exchange(nameWriteWarning_, QString());
         messages_.warning(this, text);

@@ -3,9 +3,12 @@
 // lines the connected view shows.
 //
 // The link calls the refresh after the answer to the frame has been written, but the refresh
-// still keeps to the widgets whose values change: positions and visibility are compared with
-// what is on screen, tooltips are rebuilt only when a row's sources or the names changed, and
-// only the chosen destination's markers and lines are ever shown.
+// still keeps to the widgets whose values change, so that a frame that changes nothing puts no
+// work on the screen: positions and visibility are compared with what is on screen, a tile is
+// repainted only when its routing mark changes, tooltips are rebuilt only when a row's sources
+// or the names changed and set only when their text changes, the chosen destination's buttons
+// are restacked only when something covers them, and only the chosen destination's markers and
+// lines are ever shown.
 
 #include "link/RouterLink.h"
 #include "matrix/FormMainWindow.h"
@@ -13,6 +16,8 @@
 #include "matrix/MatrixLine.h"
 #include "matrix/MatrixTile.h"
 #include "matrix/MessageSink.h"
+#include "matrix/Stacking.h"
+#include "matrix/ToolTips.h"
 #include "settings/RouterMode.h"
 
 #include <QAction>
@@ -28,6 +33,7 @@ void FormMainWindow::statusRefresh(const StatusRefresh& refresh, const Crosspoin
         refreshConnected(refresh, state);
     else
         refreshWaiting();
+    refreshStatusLine(); // sets its text only when what it shows changed
 }
 
 void FormMainWindow::refreshWaiting() {
@@ -66,10 +72,7 @@ void FormMainWindow::refreshConnected(const StatusRefresh& refresh, const Crossp
         MatrixTile::Routing routing;
         routing.shown = true;
         routing.layer1Source = state.VideoSource[i];
-        // layer 3 on the destination's own number carries nothing, as its marker shows
-        routing.otherLayersDiffer =
-            state.Audio1Source[i] != state.VideoSource[i] ||
-            (state.Audio2Source[i] != state.VideoSource[i] && state.Audio2Source[i] != d);
+        routing.otherLayersDiffer = OtherLayersDiffer(state, d);
         routing.locked = state.DestinationLocked[i];
         destinationTiles_[i]->setRouting(routing);
     }
@@ -83,7 +86,9 @@ void FormMainWindow::applyRowMarkers(int row) {
     RowMarkers& shown = shownRows_[i];
     auto apply = [](QLabel* marker, const MarkerPlace& place, bool visible, MarkerPlace& at,
                     bool& isVisible) {
-        if (place != at) { // a position is written only when it changes
+        // a position is written only when it changes, and a hidden marker is moved when it is
+        // shown
+        if (place != at && (visible || isVisible)) {
             marker->move(Px(place.left), Px(place.top));
             at = place;
         }
@@ -108,9 +113,10 @@ void FormMainWindow::labelRowMarkers(int row, const CrosspointState& state) {
         return;
     const QString destination = destinationName(row);
     const bool av = state.AvRs422Mode;
-    videoMarkers_[i]->setToolTip(VideoMarkerTooltip(sourceName(video), destination));
-    audio1Markers_[i]->setToolTip(Audio1MarkerTooltip(av, sourceName(audio1), destination));
-    audio2Markers_[i]->setToolTip(Audio2MarkerTooltip(av, sourceName(audio2), destination));
+    // each tooltip is set only when its text changes, and shows the names literally
+    SetPlainToolTip(videoMarkers_[i], VideoMarkerTooltip(sourceName(video), destination));
+    SetPlainToolTip(audio1Markers_[i], Audio1MarkerTooltip(av, sourceName(audio1), destination));
+    SetPlainToolTip(audio2Markers_[i], Audio2MarkerTooltip(av, sourceName(audio2), destination));
     labels = {video, audio1, audio2, labelVersion_};
 }
 
@@ -136,6 +142,13 @@ void FormMainWindow::showChosenLines() {
     for (int k : std::as_const(wanted))
         lines_[static_cast<std::size_t>(k)]->show();
     shownLines_ = wanted;
+}
+
+void FormMainWindow::raiseChosenButtons(int destination) {
+    const auto i = static_cast<std::size_t>(destination);
+    // above the markers and lines on the tile, restacked only when something covers them: every
+    // frame sets the chosen destination's buttons, and a raise repaints even when nothing moves
+    RaiseInOrder({lockButtons_[i], lockRedButtons_[i], undoButtons_[i]});
 }
 
 void FormMainWindow::setConnectedCommandsEnabled(bool enabled) {

@@ -3,18 +3,22 @@
 
 #include "link/Requests.h"
 #include "link/RouterLink.h"
+#include "matrix/BlockingWindows.h"
 #include "matrix/ConnectionDialog.h"
 #include "matrix/FormMainWindow.h"
 #include "matrix/MatrixCanvas.h"
 #include "matrix/MatrixGeometry.h"
 #include "matrix/MatrixLine.h"
 #include "matrix/MatrixTile.h"
+#include "matrix/MessageSink.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
+
+#include <utility>
 
 namespace rove {
 
@@ -55,6 +59,8 @@ void FormMainWindow::createRoutingCommands() {
         offerDelay_->start();
     });
     connect(this, &FormMainWindow::backgroundClicked, this, &FormMainWindow::OfferConnection);
+    connect(this, &FormMainWindow::selectionChanged, this, &FormMainWindow::refreshStatusLine);
+    connect(this, &FormMainWindow::namesChanged, this, &FormMainWindow::refreshStatusLine);
     for (int i = 0; i < 64; ++i) {
         const auto r = static_cast<std::size_t>(i);
         connect(destinationTiles_[r], &MatrixTile::doubleClicked, offerDelay_, &QTimer::stop);
@@ -96,15 +102,14 @@ void FormMainWindow::OfferConnection() {
         return;
     if (state_.DestinationLocked[static_cast<std::size_t>(d)])
         return;
-    if (linkDialog_) { // the main window is disabled while one is open; keep it in front
-        linkDialog_->raise();
-        linkDialog_->activateWindow();
+    if (!blocking_->isFree()) { // one window at a time: the open one stays in front
+        blocking_->raiseCurrent();
         return;
     }
     offerDelay_->stop();
     offeredSource_ = s;
     offeredDestination_ = d;
-    auto* dialog = new ConnectionDialog(sourceName(s), destinationName(d), this);
+    auto* dialog = new ConnectionDialog(sourceName(s), destinationName(d));
     linkDialog_ = dialog;
     connect(dialog, &ConnectionDialog::activated, this, &FormMainWindow::linkDialogActivated);
     connect(dialog, &ConnectionDialog::connectionConfirmed, this,
@@ -124,7 +129,7 @@ void FormMainWindow::OfferConnection() {
                                             ToTwips(frameGeometry()), outer, area);
     dialog->move(Px(place.left), Px(place.top));
 
-    setEnabled(false); // the window takes no input until the dialog closes
+    blocking_->hold(dialog); // the window takes no input until the dialog closes
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
@@ -135,29 +140,34 @@ void FormMainWindow::linkDialogActivated() {
         return;
     // a destination locked while the dialog was open is not offered any longer
     const int d = offeredDestination_;
-    if (IsRow(d) && state_.DestinationLocked[static_cast<std::size_t>(d)]) {
-        setEnabled(true);
+    if (IsRow(d) && state_.DestinationLocked[static_cast<std::size_t>(d)])
         linkDialog_->reject();
-        return;
-    }
-    setEnabled(false);
 }
 
 void FormMainWindow::confirmConnection() {
     const int d = offeredDestination_;
+    // a router that fell silent while the dialog was open would take the requests much later,
+    // when it comes back: nothing is requested, and the operator is told once the dialog closed
+    if (!link_.connectedShown()) {
+        linkDialogWarning_ = QStringLiteral(
+            "The router is not connected: the connection was not made. Make it again once "
+            "\"Connected\" is shown.");
+        return;
+    }
     // the lock may have come while the dialog stayed active: a request for a locked destination
     // would stay pending and be carried out when the destination is unlocked
     if (IsRow(d) && !state_.DestinationLocked[static_cast<std::size_t>(d)])
         RequestConnection(state_, offeredSource_, d);
     update();
-    setEnabled(true);
 }
 
 void FormMainWindow::linkDialogFinished() {
+    blocking_->release(linkDialog_);
     linkDialog_ = nullptr;
     offeredSource_ = kLastRow + 1;
     offeredDestination_ = kLastRow + 1;
-    setEnabled(true);
+    if (!linkDialogWarning_.isEmpty())
+        messages_.warning(this, std::exchange(linkDialogWarning_, QString()));
 }
 
 void FormMainWindow::lockClicked(int row) {
@@ -166,6 +176,7 @@ void FormMainWindow::lockClicked(int row) {
     lockButtons_[i]->hide();
     lockRedButtons_[i]->show();
     lockRedButtons_[i]->raise();
+    refreshStatusLine();
 }
 
 void FormMainWindow::lockRedClicked(int row) {
@@ -174,6 +185,7 @@ void FormMainWindow::lockRedClicked(int row) {
     lockButtons_[i]->show();
     lockButtons_[i]->raise();
     lockRedButtons_[i]->hide();
+    refreshStatusLine();
 }
 
 void FormMainWindow::undoClicked(int row) {
@@ -196,8 +208,7 @@ void FormMainWindow::showChosenButtons(int previous) {
     lockButtons_[i]->setVisible(!requested);
     lockRedButtons_[i]->setVisible(requested);
     undoButtons_[i]->setVisible(true);
-    for (QToolButton* button : {lockButtons_[i], lockRedButtons_[i], undoButtons_[i]})
-        button->raise();
+    raiseChosenButtons(d);
 }
 
 void FormMainWindow::ToggleSelectionLines() {

@@ -58,6 +58,12 @@ void PlaceRowMarkers(RowMarkers& row, int destination, const StatusRefresh& refr
     row.audio1Shown = offered && state.Audio1Enabled;
 }
 
+bool OtherLayersDiffer(const CrosspointState& state, int destination) {
+    const auto d = static_cast<std::size_t>(destination);
+    return state.Audio1Source[d] != state.VideoSource[d] ||
+           state.Audio2Source[d] != state.VideoSource[d];
+}
+
 void HideRowMarkers(RowMarkers& row) {
     row.videoShown = false;
     row.audio1Shown = false;

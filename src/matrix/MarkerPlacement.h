@@ -35,6 +35,11 @@ struct MarkerReferences {
 void PlaceRowMarkers(RowMarkers& row, int destination, const StatusRefresh& refresh,
                      const CrosspointState& state, const MarkerReferences& refs, bool offered);
 
+// The tile's mark "another layer comes from another source": layer 2 or layer 3 differs from the
+// video source, in both router modes. (Only the layer-3 marker leaves out a source that is the
+// destination's own number.)
+bool OtherLayersDiffer(const CrosspointState& state, int destination);
+
 // All markers of a row hidden, as in the waiting state.
 void HideRowMarkers(RowMarkers& row);
 

@@ -12,15 +12,33 @@ MatrixCanvas::MatrixCanvas(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("MatrixCanvas"));
     setMouseTracking(true);
     setAutoFillBackground(false);
+    setAttribute(Qt::WA_OpaquePaintEvent); // the background is painted edge to edge
 }
 
 void MatrixCanvas::setToolbarHeight(int twips) {
+    if (twips == toolbarHeight_)
+        return;
     toolbarHeight_ = twips;
     update();
 }
 
-void MatrixCanvas::paintEvent(QPaintEvent*) {
+void MatrixCanvas::paintEvent(QPaintEvent* event) {
+    const qreal ratio = devicePixelRatioF();
+    if (background_.deviceIndependentSize().toSize() != size() ||
+        background_.devicePixelRatio() != ratio || backgroundToolbarHeight_ != toolbarHeight_) {
+        background_ = QPixmap(size() * ratio);
+        background_.setDevicePixelRatio(ratio);
+        QPainter p(&background_);
+        paintBackground(p);
+        backgroundToolbarHeight_ = toolbarHeight_;
+    }
     QPainter p(this);
+    const QRect area = event->rect();
+    p.drawPixmap(area, background_,
+                 QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+}
+
+void MatrixCanvas::paintBackground(QPainter& p) const {
     QLinearGradient fill(0, 0, 0, height());
     fill.setColorAt(0, QColor(208, 216, 226));
     fill.setColorAt(1, QColor(182, 194, 208));

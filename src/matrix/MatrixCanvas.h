@@ -1,9 +1,13 @@
 #pragma once
 // The main window's client area: it paints the background picture behind the two tile bands and
 // reports pointer moves and clicks on the background in window twips. Every element of the
-// matrix is a child of it, placed in twips from its top-left corner.
+// matrix is a child of it, placed in twips from its top-left corner. The background is drawn
+// once into a picture and copied from there wherever something above it repaints.
 
+#include <QPixmap>
 #include <QWidget>
+
+class QPainter;
 
 namespace rove {
 
@@ -25,7 +29,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void paintBackground(QPainter& p) const;
+
     int toolbarHeight_ = 0;
+    QPixmap background_;
+    int backgroundToolbarHeight_ = -1;
 };
 
 } // namespace rove

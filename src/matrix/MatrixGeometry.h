@@ -39,9 +39,15 @@ TwipsRect DestinationTileRect(int row, int toolbarHeight);
 TwipsLine SourceLine(int source, int toolbarHeight);
 TwipsLine DestinationLine(int destination, int toolbarHeight);
 
-// Outer window size: 13450 wide, 2 x toolbar height + 7100 high.
+// Outer window size as the matrix needs it: 13450 wide, 2 x toolbar height + 7100 high. The
+// window is taller by the status line at its bottom edge (OuterWindowHeight).
 int WindowWidth(int toolbarHeight);
 int WindowHeight(int toolbarHeight);
+inline constexpr int kStatusLineHeight = 300;
+inline constexpr int kStatusLinePadding = 90; // left and right of the text
+inline int OuterWindowHeight(int toolbarHeight) {
+    return WindowHeight(toolbarHeight) + kStatusLineHeight;
+}
 
 // Single elements.
 inline constexpr int kToolbarWidth = 2295;

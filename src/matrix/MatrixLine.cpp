@@ -7,6 +7,7 @@ namespace rove {
 MatrixLine::MatrixLine(int index, QWidget* parent) : QWidget(parent), index_(index) {
     setObjectName(QStringLiteral("My_Line_") + QString::number(index));
     setAttribute(Qt::WA_TransparentForMouseEvents); // clicks reach the tile or window below
+    setAttribute(Qt::WA_OpaquePaintEvent);          // it fills every pixel it covers
 }
 
 void MatrixLine::setLine(const TwipsLine& line) {
@@ -20,6 +21,8 @@ void MatrixLine::setLineWidth(int pixels) {
 }
 
 void MatrixLine::setColour(const QColor& colour) {
+    if (colour == colour_)
+        return;
     colour_ = colour;
     update();
 }
@@ -30,10 +33,11 @@ void MatrixLine::place() {
     const int x2 = Px(line_.x2);
     const int y2 = Px(line_.y2);
     const int half = width_ / 2;
-    if (x1 == x2) // vertical
-        setGeometry(x1 - half, std::min(y1, y2), width_, std::abs(y2 - y1) + 1);
-    else
-        setGeometry(std::min(x1, x2), y1 - half, std::abs(x2 - x1) + 1, width_);
+    const QRect place = x1 == x2 // vertical
+                            ? QRect(x1 - half, std::min(y1, y2), width_, std::abs(y2 - y1) + 1)
+                            : QRect(std::min(x1, x2), y1 - half, std::abs(x2 - x1) + 1, width_);
+    if (place != geometry())
+        setGeometry(place);
 }
 
 void MatrixLine::paintEvent(QPaintEvent*) {

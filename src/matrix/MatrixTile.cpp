@@ -3,6 +3,8 @@
 #include "matrix/MatrixGeometry.h"
 #include "matrix/Pictures.h"
 
+#include <QHash>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -18,6 +20,56 @@ constexpr int kStripHeight = 12;
 constexpr int kPadding = 2;
 // point sizes tried in turn until the caption fits
 constexpr double kFontSizes[] = {8.0, 7.5, 7.0, 6.5, 6.0, 5.5, 5.0};
+
+const QFont& StripFont() {
+    static const QFont font = [] {
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPixelSize(9);
+        f.setBold(true);
+        return f;
+    }();
+    return font;
+}
+
+// The routing strip of a destination tile: the layer-1 source's number, a dot when layer 2 or 3
+// comes from another source, a padlock when locked. Drawn once for each look, width and pixel
+// ratio and shared by the tiles, so that a routing change repaints a tile by copying pictures.
+const QImage& StripPicture(const MatrixTile::Routing& routing, int width, qreal ratio) {
+    static QHash<quint64, QImage> pictures;
+    const quint64 key = quint64(routing.layer1Source & 63) |
+                        quint64(routing.otherLayersDiffer) << 6 | quint64(routing.locked) << 7 |
+                        quint64(width & 0xffff) << 8 | quint64(qRound(ratio * 100)) << 24;
+    const auto found = pictures.constFind(key);
+    if (found != pictures.constEnd())
+        return *found;
+
+    QImage picture(QSize(width, kStripHeight) * ratio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    const QRect strip(0, 0, width, kStripHeight);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(strip, kStripFill);
+    p.setFont(StripFont());
+    p.setPen(Qt::white);
+    p.drawText(strip, Qt::AlignCenter, QString::number(routing.layer1Source + 1));
+    if (routing.otherLayersDiffer) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(pictures::kAudio1Colour.lighter(130));
+        p.drawEllipse(QPointF(strip.right() - 5.5, strip.center().y() + 0.5), 3, 3);
+    }
+    if (routing.locked) {
+        p.setPen(QPen(QColor(255, 210, 80), 1.2));
+        p.setBrush(Qt::NoBrush);
+        const QPointF at(strip.left() + 3, strip.top() + 2);
+        p.drawArc(QRectF(at.x() + 1.5, at.y(), 4, 5), 0, 180 * 16);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 210, 80));
+        p.drawRect(QRectF(at.x(), at.y() + 3.5, 7, 5));
+    }
+    p.end();
+    return *pictures.insert(key, picture);
+}
+
 } // namespace
 
 MatrixTile::MatrixTile(Band band, int row, QWidget* parent)
@@ -25,6 +77,8 @@ MatrixTile::MatrixTile(Band band, int row, QWidget* parent)
     setObjectName((band == Band::Source ? QStringLiteral("LabelSource_")
                                         : QStringLiteral("LabelDestination_")) +
                   QString::number(row));
+    setTextFormat(Qt::PlainText);          // a name such as "<b>x</b>" reads as it is typed
+    setAttribute(Qt::WA_OpaquePaintEvent); // the tile paints every pixel it covers
     setAlignment(Qt::AlignCenter);
     setFrameShape(QFrame::Box);
     setMouseTracking(true);
@@ -40,75 +94,75 @@ void MatrixTile::setRouting(const Routing& routing) {
     update();
 }
 
-QFont MatrixTile::fittedFont(const QRect& area, int& flags) {
-    const QString caption = text();
-    if (caption == fitText_ && area.size() == fitSize_) {
-        flags = fitFlags_;
-        return fitFont_;
-    }
+QColor MatrixTile::fill() const {
+    return band_ == Band::Source ? kSourceFill : kDestinationFill;
+}
+
+const QPixmap& MatrixTile::caption(const QSize& area) {
+    const QString text = this->text();
+    const qreal ratio = devicePixelRatioF();
+    if (text == captionText_ && captionPicture_.deviceIndependentSize().toSize() == area &&
+        captionPicture_.devicePixelRatio() == ratio)
+        return captionPicture_;
+
+    // the largest type in which the caption fits; words broken anywhere if even the smallest
+    // needs more room
+    const QRect room(QPoint(0, 0), area);
     QFont font = this->font();
-    flags = Qt::AlignCenter | Qt::TextWordWrap;
+    int flags = Qt::AlignCenter | Qt::TextWordWrap;
     bool fits = false;
     for (double size : kFontSizes) {
         font.setPointSizeF(size);
-        const QRect needed = QFontMetrics(font).boundingRect(area, flags, caption);
+        const QRect needed = QFontMetrics(font).boundingRect(room, flags, text);
         if (needed.width() <= area.width() && needed.height() <= area.height()) {
             fits = true;
             break;
         }
     }
-    if (!fits) // even the smallest type needs more room: break words anywhere
+    if (!fits)
         flags = Qt::AlignCenter | Qt::TextWrapAnywhere;
-    fitText_ = caption;
-    fitSize_ = area.size();
-    fitFont_ = font;
-    fitFlags_ = flags;
-    return font;
+
+    QPixmap picture(area * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(fill());
+    QPainter p(&picture);
+    p.setFont(font);
+    p.setPen(QColor(20, 24, 30));
+    p.drawText(room, flags, text);
+    p.end();
+    captionText_ = text;
+    captionPicture_ = picture;
+    return captionPicture_;
 }
 
 void MatrixTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const QRect box = rect();
-    p.fillRect(box, band_ == Band::Source ? kSourceFill : kDestinationFill);
+    p.fillRect(box, fill());
 
     QRect textArea = box.adjusted(kPadding, kPadding, -kPadding, -kPadding);
     if (routing_.shown) {
         const QRect strip(box.left(), box.bottom() - kStripHeight + 1, box.width(), kStripHeight);
         textArea.setBottom(strip.top() - 1);
-        p.fillRect(strip, kStripFill);
-        QFont small(QStringLiteral("DejaVu Sans"));
-        small.setPixelSize(9);
-        small.setBold(true);
-        p.setFont(small);
-        p.setPen(Qt::white);
-        p.drawText(strip, Qt::AlignCenter, QString::number(routing_.layer1Source + 1));
-        if (routing_.otherLayersDiffer) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(pictures::kAudio1Colour.lighter(130));
-            p.drawEllipse(QPointF(strip.right() - 5.5, strip.center().y() + 0.5), 3, 3);
-        }
-        if (routing_.locked) {
-            p.setPen(QPen(QColor(255, 210, 80), 1.2));
-            p.setBrush(Qt::NoBrush);
-            const QPointF at(strip.left() + 3, strip.top() + 2);
-            p.drawArc(QRectF(at.x() + 1.5, at.y(), 4, 5), 0, 180 * 16);
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(255, 210, 80));
-            p.drawRect(QRectF(at.x(), at.y() + 3.5, 7, 5));
-        }
+        p.drawImage(strip.topLeft(), StripPicture(routing_, strip.width(), devicePixelRatioF()));
     }
+    if (!textArea.isEmpty())
+        p.drawPixmap(textArea.topLeft(), caption(textArea.size()));
 
-    int flags = 0;
-    p.setFont(fittedFont(textArea, flags));
-    p.setPen(QColor(20, 24, 30));
-    p.drawText(textArea, flags, text());
-
+    // the frame: red and twice as wide while the destination is locked
     const bool locked = routing_.shown && routing_.locked;
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(locked ? kLockedBorder : kBorder, locked ? 2 : 1));
-    p.drawRect(locked ? box.adjusted(1, 1, -1, -1) : box.adjusted(0, 0, -1, -1));
+    const int w = locked ? 2 : 1;
+    const QColor border = locked ? kLockedBorder : kBorder;
+    p.fillRect(QRect(0, 0, box.width(), w), border);
+    p.fillRect(QRect(0, box.height() - w, box.width(), w), border);
+    p.fillRect(QRect(0, w, w, box.height() - 2 * w), border);
+    p.fillRect(QRect(box.width() - w, w, w, box.height() - 2 * w), border);
+}
+
+void MatrixTile::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange)
+        captionPicture_ = QPixmap(); // drawn again in the new type
+    QLabel::changeEvent(event);
 }
 
 void MatrixTile::mousePressEvent(QMouseEvent* event) {

@@ -4,8 +4,14 @@
 // script stay readable. While the router is connected a destination tile also shows, under the
 // name, the number of its layer-1 source, a dot when layer 2 or 3 comes from another source,
 // and a padlock with a red frame when the destination is locked.
+//
+// A name is text, never markup. The tile is opaque (the window's background is not painted under
+// it) and keeps its caption drawn in a picture until the name, the caption's room or the screen's
+// pixel ratio change; the routing strips are pictures shared by the tiles. A repaint after a
+// routing change only copies pictures and fills the frame.
 
 #include <QLabel>
+#include <QPixmap>
 
 namespace rove {
 
@@ -39,22 +45,22 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
 
 private:
-    QFont fittedFont(const QRect& area, int& flags);
+    // The caption drawn into a picture of the area's size, reused while nothing it shows changed.
+    const QPixmap& caption(const QSize& area);
+    QColor fill() const;
 
     Band band_;
     int row_;
     Routing routing_;
-    // the last fit, reused while the caption and the area stay the same
-    QString fitText_;
-    QSize fitSize_;
-    QFont fitFont_;
-    int fitFlags_ = 0;
+    QString captionText_; // what the caption picture shows
+    QPixmap captionPicture_;
 };
 
 } // namespace rove

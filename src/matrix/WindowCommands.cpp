@@ -1,7 +1,9 @@
 #include "matrix/WindowCommands.h"
 
 #include "link/RouterLink.h"
+#include "log/ui/EventLogWindow.h"
 #include "matrix/AuxWindows.h"
+#include "matrix/BlockingWindows.h"
 #include "matrix/FormMainWindow.h"
 #include "names/RoutingFile.h"
 #include "names/ui/RoutingFileCommands.h"
@@ -35,6 +37,7 @@ WindowCommands::WindowCommands(FormMainWindow& window, PanelState& panel,
     connectAction("mnuProperties", &WindowCommands::showProperties);
     connectAction("Properties", &WindowCommands::showProperties);
     connectAction("CP_define", &WindowCommands::showPanelEditor);
+    AddEventLogMenuEntry(window);
     // "LockPanel" has no action.
 
     connect(&window, &FormMainWindow::propertiesRequested, this, &WindowCommands::showProperties);
@@ -73,6 +76,11 @@ void WindowCommands::saveRoutingFileAs() {
 }
 
 void WindowCommands::showProperties() {
+    BlockingWindows& blocking = window_.blockingWindows();
+    if (!blocking.isFree()) { // one window at a time over the main window
+        blocking.raiseCurrent();
+        return;
+    }
     PropertiesHooks hooks;
     // the window works out the layer-3 markers' visibility at every frame
     hooks.setLayer3MarkersVisible = [](bool) {};
@@ -83,14 +91,24 @@ void WindowCommands::showProperties() {
 }
 
 void WindowCommands::showPanelEditor() {
+    BlockingWindows& blocking = window_.blockingWindows();
     if (!panelEditor_) {
+        if (!blocking.isFree()) { // one window at a time over the main window
+            blocking.raiseCurrent();
+            return;
+        }
         PanelEditorHooks hooks;
         hooks.connectedShown = [this] { return window_.link().connectedShown(); };
-        hooks.setMainEnabled = [this](bool enabled) { window_.setEnabled(enabled); };
+        // the editor holds the main window from its creation (below) until it closes
+        hooks.setMainEnabled = [this, &blocking](bool enabled) {
+            if (enabled)
+                blocking.release(panelEditor_);
+        };
         hooks.showHelp = [this] { showManual(); };
         hooks.settings = &window_.settings();
         hooks.mainWindow = &window_;
         panelEditor_ = new PanelEditorWindow(panel_, window_.link().state(), window_, hooks);
+        blocking.hold(panelEditor_);
     }
     panelEditor_->show();
     panelEditor_->raise();

@@ -1,10 +1,9 @@
 #include "names/RoutingFile.h"
 
 #include "link/LinkTimer.h"
+#include "settings/WholeFile.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 
 namespace rove {
 
@@ -35,20 +34,9 @@ QByteArray RoutingFileBytes(const CrosspointState& state) {
 }
 
 bool SaveRoutingFile(const QString& path, const CrosspointState& state, QString* error) {
-    QSaveFile file(path);
-    // where no file can be created beside the target, write the target itself
-    file.setDirectWriteFallback(true);
-    const QByteArray bytes = RoutingFileBytes(state);
     QString failure;
-    if (!file.open(QIODevice::WriteOnly))
-        failure = file.errorString();
-    else if (file.write(bytes) != bytes.size())
-        failure = file.errorString();
-    if (failure.isEmpty() && !file.commit())
-        failure = file.errorString();
-    if (failure.isEmpty())
+    if (WriteWholeFile(path, RoutingFileBytes(state), &failure))
         return true;
-    file.cancelWriting();
     if (error)
         *error =
             QStringLiteral("The routing file %1 could not be saved: %2").arg(Shown(path), failure);
@@ -78,18 +66,13 @@ QString RoutingTextProblem(const QByteArray& text) {
 
 RoutingFileRead ReadRoutingFile(const QString& path) {
     RoutingFileRead result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("The routing file %1 cannot be read: %2")
-                           .arg(Shown(path), file.errorString());
+    const FileStart start = ReadFileStart(path, kRoutingTextLength);
+    if (!start.ok()) {
+        result.error =
+            QStringLiteral("The routing file %1 cannot be read: %2").arg(Shown(path), start.error);
         return result;
     }
-    const QByteArray text = file.read(kRoutingTextLength);
-    if (file.error() != QFileDevice::NoError) {
-        result.error = QStringLiteral("The routing file %1 cannot be read: %2")
-                           .arg(Shown(path), file.errorString());
-        return result;
-    }
+    const QByteArray& text = start.bytes;
     const QString problem = RoutingTextProblem(text);
     if (!problem.isEmpty()) {
         result.error =

@@ -28,9 +28,10 @@ inline constexpr char kUnlockedCode = 'U';
 // The 258 bytes of a routing file for the reported sources and locks.
 QByteArray RoutingFileBytes(const CrosspointState& state);
 
-// Writes the routing file of the reported state to path. A file that is there already is
-// replaced only once the new one has been written whole. On failure returns false and error
-// receives the text to show.
+// Writes the routing file of the reported state to path, whole or not at all: a file that is
+// there already is replaced only once every byte of the new one is on the disk. On failure
+// returns false, the old file is untouched, and error receives the text to show, with the
+// system's reason.
 bool SaveRoutingFile(const QString& path, const CrosspointState& state, QString* error);
 
 // What is wrong with a routing text (the first 256 bytes of a file), or empty text when it can
@@ -45,7 +46,8 @@ struct RoutingFileRead {
 };
 
 // Reads the first 256 bytes of path (anything after them, the line end too, is ignored) and
-// checks them.
+// checks them. Only a regular file is read: a folder, a named pipe or a device is refused at
+// once, and nothing waits for a pipe's writer.
 RoutingFileRead ReadRoutingFile(const QString& path);
 
 // An opened file waits to be applied: LoadedRouting := routing, LoadPending := true, and

@@ -1,9 +1,9 @@
 #include "panels/PanelFile.h"
 
 #include "settings/SettingsStore.h"
+#include "settings/WholeFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace rove {
@@ -42,41 +42,22 @@ PanelFileContent ParsePanelFile(const QByteArray& bytes) {
 }
 
 PanelFileContent ReadPanelFile(const QString& path) {
-    QFile file(path);
-    PanelFileContent failed;
-    failed.status = PanelFileContent::Status::OpenFailed;
-    if (!file.open(QIODevice::ReadOnly)) {
-        failed.error = file.errorString();
+    const FileStart start = ReadFileStart(path, kPanelSlots);
+    if (!start.ok()) {
+        PanelFileContent failed;
+        failed.status = PanelFileContent::Status::OpenFailed;
+        failed.error = start.error;
         return failed;
     }
-    const QByteArray bytes = file.read(kPanelSlots);
-    if (file.error() != QFileDevice::NoError) {
-        failed.error = file.errorString();
-        return failed;
-    }
-    file.close();
-    return ParsePanelFile(bytes);
+    return ParsePanelFile(start.bytes);
 }
 
 bool WritePanelFile(const QString& path, const PanelMap& map, QString& error) {
-    const QByteArray bytes = PanelFileBytes(map);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        error = PanelFileErrorText(path, file.errorString());
-        return false;
-    }
-    const qint64 written = file.write(bytes);
-    const bool flushed = file.flush();
-    if (written != bytes.size() || !flushed) {
-        error = PanelFileErrorText(path, file.errorString());
-        return false;
-    }
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
-        error = PanelFileErrorText(path, file.errorString());
-        return false;
-    }
-    return true;
+    QString failure;
+    if (WriteWholeFile(path, PanelFileBytes(map), &failure))
+        return true;
+    error = PanelFileErrorText(path, failure);
+    return false;
 }
 
 QString BadPanelFileText(const QString& path, int slot, int byte) {

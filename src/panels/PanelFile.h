@@ -44,11 +44,14 @@ struct PanelFileContent {
 // Takes the first 96 bytes; whatever follows them (normally the line end) is not looked at.
 PanelFileContent ParsePanelFile(const QByteArray& bytes);
 
-// Reads the first 96 bytes of the file at path.
+// Reads the first 96 bytes of the file at path. Only a regular file is read: a folder, a named
+// pipe or a device gives OpenFailed with a text that says what it is, and nothing waits for a
+// pipe's writer. An empty or truncated file gives TooShort.
 PanelFileContent ReadPanelFile(const QString& path);
 
-// Writes the 98 bytes, creating the file or replacing its content. On failure returns false
-// and error holds a text for the operator that names the file.
+// Writes the 98 bytes, creating the file or replacing its content, whole or not at all. On
+// failure returns false, a file that was there is untouched, and error holds a text for the
+// operator that names the file and gives the system's reason.
 bool WritePanelFile(const QString& path, const PanelMap& map, QString& error);
 
 // The text shown when a file is refused for a byte outside 97..160.

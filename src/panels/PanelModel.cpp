@@ -1,5 +1,7 @@
 #include "panels/PanelModel.h"
 
+#include "log/Events.h"
+
 namespace rove {
 
 namespace {
@@ -100,6 +102,8 @@ void PanelStep(PanelState& panel, const QByteArray& statusFrame) {
                 panel.PanelMatches = false;
         }
         panel.PanelReadValid = true;
+        if (panel.PanelWriteActive && panel.PanelMatches)
+            events::PanelWriteDone(panel.PanelAddress);
         if (panel.PanelWriteActive)
             panel.PanelWriteActive = !panel.PanelMatches; // the panel holds the map: write done
     }

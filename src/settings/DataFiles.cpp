@@ -16,6 +16,11 @@ QString ExistingFile(const QFileInfo& info) {
 
 QStringList DataFolders() {
     QStringList folders;
+    // the installed tree wherever it was put (a package unpacked into a staging root, a prefix
+    // other than the one built for): <prefix>/bin/rove-vodev finds <prefix>/share/rove-vodev
+    if (QCoreApplication::instance())
+        folders << QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                   QStringLiteral("/../share/rove-vodev"));
 #ifdef ROVE_DATA_DIR
     folders << QStringLiteral(ROVE_DATA_DIR);
 #endif

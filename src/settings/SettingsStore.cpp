@@ -1,7 +1,14 @@
 #include "settings/SettingsStore.h"
 
+#include "settings/IniDocument.h"
+#include "settings/WholeFile.h"
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 namespace rove {
 
@@ -10,7 +17,8 @@ QString NumberText(int n) {
 }
 
 SettingsStore::SettingsStore(const QString& filePath)
-    : settings_(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {
+    : path_(filePath), document_(std::make_unique<IniDocument>()) {
+    load();
 }
 
 SettingsStore::~SettingsStore() = default;
@@ -27,45 +35,75 @@ QString SettingsStore::DefaultFilePath() {
 }
 
 QString SettingsStore::filePath() const {
-    return settings_->fileName();
+    return path_;
 }
 
-QString SettingsStore::storedSection(const QString& section) const {
-    const QStringList groups = settings_->childGroups();
-    for (const QString& g : groups) {
-        if (g.compare(section, Qt::CaseInsensitive) == 0)
-            return g;
-    }
-    return section;
+SettingsStore::Stamp SettingsStore::StampOf(const QString& path) {
+    Stamp stamp;
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    stamp.size = info.st_size;
+    stamp.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    return stamp;
 }
 
-QString SettingsStore::storedPath(const QString& section, const QString& key) const {
-    const QString group = storedSection(section);
-    settings_->beginGroup(group);
-    const QStringList keys = settings_->childKeys();
-    settings_->endGroup();
-    for (const QString& k : keys) {
-        if (k.compare(key, Qt::CaseInsensitive) == 0)
-            return group + QLatin1Char('/') + k;
+void SettingsStore::load() {
+    stamp_ = StampOf(path_);
+    readable_ = true;
+    lastError_.clear();
+    if (!stamp_.exists) {
+        *document_ = IniDocument(); // no file yet: every value is missing
+    } else {
+        const FileStart file = ReadFileStart(path_, -1);
+        if (!file.ok()) {
+            // values stay missing, and the file is not replaced by one that lacks them
+            readable_ = false;
+            lastError_ = file.error;
+            *document_ = IniDocument();
+        } else {
+            *document_ = IniDocument::Parse(file.bytes);
+        }
     }
-    return group + QLatin1Char('/') + key;
+    needsRewrite_ = document_->hadDuplicates();
+    for (const Unsaved& u : unsaved_)
+        document_->setValue(u.section, u.key, u.value);
 }
 
 QString SettingsStore::read(const QString& section, const QString& key,
                             const QString& fallback) const {
-    const QVariant value = settings_->value(storedPath(section, key));
-    return value.isValid() ? value.toString() : fallback;
+    return document_->value(section, key).value_or(fallback);
 }
 
 bool SettingsStore::contains(const QString& section, const QString& key) const {
-    return settings_->contains(storedPath(section, key));
+    return document_->value(section, key).has_value();
 }
 
 bool SettingsStore::write(const QString& section, const QString& key, const QString& value) {
-    QDir().mkpath(QFileInfo(settings_->fileName()).absolutePath());
-    settings_->setValue(storedPath(section, key), value);
-    settings_->sync();
-    return settings_->status() == QSettings::NoError;
+    if (!readable_ || StampOf(path_) != stamp_)
+        load(); // changed by another program since: its values are kept
+    const bool changed = document_->setValue(section, key, value);
+    if (!changed && !needsRewrite_ && unsaved_.empty() && stamp_.exists)
+        return true; // the file holds this value already
+    if (!readable_) {
+        unsaved_.push_back({section, key, value});
+        return false;
+    }
+    QDir().mkpath(QFileInfo(path_).absolutePath());
+    QString error;
+    if (!WriteWholeFile(path_, document_->toText(), &error)) {
+        unsaved_.push_back({section, key, value});
+        lastError_ = error;
+        return false;
+    }
+    unsaved_.clear();
+    needsRewrite_ = false;
+    lastError_.clear();
+    stamp_ = StampOf(path_);
+    return true;
 }
 
 } // namespace rove

@@ -1,5 +1,5 @@
 # Fails when a core source file includes a header of the window modules.
-set(core_dirs link settings panels names)
+set(core_dirs link settings panels names log)
 set(bad "")
 foreach(dir IN LISTS core_dirs)
     file(GLOB files ${SOURCE_DIR}/${dir}/*.h ${SOURCE_DIR}/${dir}/*.cpp)

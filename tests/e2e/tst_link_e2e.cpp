@@ -11,16 +11,6 @@
 using namespace rove;
 using namespace rove::test;
 
-namespace {
-
-void Request(CrosspointState& s, int d, int source) {
-    const auto i = std::size_t(d);
-    s.VideoRequest[i] = s.Audio1Request[i] = s.Audio2Request[i] = std::uint8_t(source);
-    s.VideoPending[i] = s.Audio1Pending[i] = s.Audio2Pending[i] = true;
-}
-
-} // namespace
-
 class LinkEndToEndTest : public QObject {
     Q_OBJECT
 private slots:
@@ -48,7 +38,7 @@ void LinkEndToEndTest::followsAndCommandsTheRouter() {
     QCOMPARE(view.connected, QList<bool>{true});
 
     // a request reaches the router and is confirmed
-    Request(r.state, 9, 5);
+    RequestOnAllLayers(r.state, 9, 5);
     QTRY_VERIFY_WITH_TIMEOUT(
         !r.state.VideoPending[9] && !r.state.Audio1Pending[9] && !r.state.Audio2Pending[9], 3000);
     QCOMPARE(r.state.VideoSource[9], std::uint8_t(5));
@@ -70,7 +60,7 @@ void LinkEndToEndTest::followsAndCommandsTheRouter() {
     QTest::qWait(400);
     QVERIFY(r.state.DestinationLocked[6]);
     // a locked destination is not switched
-    Request(r.state, 6, 11);
+    RequestOnAllLayers(r.state, 6, 11);
     QTest::qWait(400);
     QCOMPARE(r.state.VideoSource[6], std::uint8_t(0));
     QVERIFY(r.state.VideoPending[6]);

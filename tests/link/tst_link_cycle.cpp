@@ -1,6 +1,6 @@
 // The link cycle on a scripted line: settling, connecting, answering, the watchdog, the port.
 
-#include "LinkFakes.h"
+#include "LoadedLink.h"
 #include "settings/SettingsStore.h"
 
 #include <QTemporaryDir>
@@ -17,16 +17,7 @@ QByteArray NonZeroFrame() {
     return StatusFrameOf(v, {}, {});
 }
 
-struct CycleFixture : LinkFixture {
-    CycleFixture() { load(); }
-    void frame(const QByteArray& status = ZeroStatusFrame()) { line.receive(OnWire(status)); }
-    void connect() {
-        powerOn.fire();
-        for (int n = 0; n < 3; ++n)
-            frame();
-        QVERIFY(link.isConnected());
-    }
-};
+using CycleFixture = LoadedLink;
 
 } // namespace
 
@@ -88,9 +79,11 @@ void LinkCycleTest::receiveEventWaitsForAWholeFrame() {
     f.connect();
     const int written = int(f.line.written.size());
     f.line.receive(OnWire(ZeroStatusFrame()).left(200));
-    QCOMPARE(f.line.incoming.size(), 200); // not read yet
+    QCOMPARE(f.state.RxBuffer.size(), 200); // collected, not yet framed
+    QCOMPARE(int(f.line.written.size()), written);
     f.line.receive(OnWire(ZeroStatusFrame()).mid(200));
     QVERIFY(f.line.incoming.isEmpty());
+    QVERIFY(f.state.RxBuffer.isEmpty());
     QCOMPARE(int(f.line.written.size()), written + 1);
 }
 

@@ -10,6 +10,24 @@
 
 namespace rove::test {
 
+// Destination 10 takes every layer from source 10: its markers lie on its own tile.
+inline QByteArray OwnColumnFrame() {
+    RowBytes video{}, audio1{}, audio2{};
+    video[9] = 9;
+    audio1[9] = 9;
+    audio2[9] = 9;
+    return StatusFrameOf(video, audio1, audio2);
+}
+
+// Rows of a column "name" with names that look like markup, to be shown as typed.
+inline void AddMarkupNameRows() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("less than") << QStringLiteral("A<B");
+    QTest::newRow("ampersand") << QStringLiteral("R&D &amp; more");
+    QTest::newRow("image") << QStringLiteral("<img src=\"/dev/zero\">");
+    QTest::newRow("bold") << QStringLiteral("<b>loud</b>");
+}
+
 struct RoutingFixture : WindowFixture {
     // Shown, exposed and connected to a router in this state.
     FormMainWindow& startConnected(const QByteArray& status = ZeroStatusFrame()) {
@@ -39,6 +57,16 @@ struct RoutingFixture : WindowFixture {
     QPointF Centre(int destination) const {
         const QRect r = destinationTile(destination)->geometry();
         return QPointF(r.center()) * kTwipsPerPixel;
+    }
+    // No request and no pending flag differs from `before`.
+    void verifyNoNewRequests(const CrosspointState& before) const {
+        const CrosspointState& now = link.state;
+        QCOMPARE(now.VideoRequest, before.VideoRequest);
+        QCOMPARE(now.Audio1Request, before.Audio1Request);
+        QCOMPARE(now.Audio2Request, before.Audio2Request);
+        QCOMPARE(now.VideoPending, before.VideoPending);
+        QCOMPARE(now.Audio1Pending, before.Audio1Pending);
+        QCOMPARE(now.Audio2Pending, before.Audio2Pending);
     }
     QPushButton* dialogButton(const char* name) const {
         return window->linkDialog()

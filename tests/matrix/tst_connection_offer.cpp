@@ -312,11 +312,7 @@ void ConnectionOfferTest::cancelEscAndCloseBoxChangeNothing() {
         w.linkDialog()->close();
     QVERIFY(!w.linkDialog());
     QVERIFY(w.isEnabled());
-    QCOMPARE(f.link.state.VideoRequest, before.VideoRequest);
-    QCOMPARE(f.link.state.Audio1Request, before.Audio1Request);
-    QCOMPARE(f.link.state.Audio2Request, before.Audio2Request);
-    QCOMPARE(f.link.state.VideoPending, before.VideoPending);
-    QCOMPARE(f.link.state.Audio2Pending, before.Audio2Pending);
+    f.verifyNoNewRequests(before);
 }
 
 void ConnectionOfferTest::destinationLockedWhileOpen() {

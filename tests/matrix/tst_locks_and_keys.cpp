@@ -60,10 +60,22 @@ void LocksAndKeysTest::buttonsOnTheChosenTileWhileConnected() {
     QCOMPARE(f.element("CommandDestinationLockRed", 3)->toolTip(),
              QStringLiteral("UnLock Destination  4"));
     QCOMPARE(undo->toolTip(), QStringLiteral("Undo "));
-    // on the destination's own tile, the lock left and the undo right
+    // in the destination tile's bottom strip, at its left end: the lock, then the undo button;
+    // the name above and the source number in the middle of the strip stay uncovered
     const QRect tile = f.destinationTile(3)->geometry();
     QVERIFY(tile.contains(lock->geometry()) && tile.contains(undo->geometry()));
-    QCOMPARE(lock->geometry(), PxRect(LockButtonRect(3, w.toolbarHeight())));
+    QCOMPARE(lock->geometry(), LockButtonRect(tile));
+    QCOMPARE(lock->geometry().left(), tile.left());
+    QCOMPARE(lock->geometry().bottom(), tile.bottom());
+    QCOMPARE(undo->geometry().bottom(), tile.bottom());
+    const QRect nameArea = tile.adjusted(0, 0, 0, -kStripHeightPixels);
+    QVERIFY(!nameArea.intersects(lock->geometry()) && !nameArea.intersects(undo->geometry()));
+    QFont number(QStringLiteral("DejaVu Sans"));
+    number.setPixelSize(9);
+    number.setBold(true);
+    const int numberWidth = QFontMetrics(number).horizontalAdvance(QStringLiteral("64"));
+    QVERIFY2(undo->geometry().right() < tile.center().x() - numberWidth / 2,
+             "the buttons leave the source number free");
     QCOMPARE(f.element("CommandDestinationLockRed", 3)->geometry(), lock->geometry());
     QVERIFY(lock->geometry().right() < undo->geometry().left());
     // what lies on top at the button's centre is the button

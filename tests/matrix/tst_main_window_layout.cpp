@@ -2,6 +2,7 @@
 // place, the names read from the settings, the port set-up and the exit routine.
 
 #include "WindowFixture.h"
+#include "matrix/DestinationButtons.h"
 #include "matrix/MatrixGeometry.h"
 #include "names/Names.h"
 #include "settings/WebSite.h"
@@ -175,7 +176,8 @@ void MainWindowLayoutTest::windowSizeAndSingleElements() {
     QCOMPARE(WindowWidth(hTb), 13450);
     QCOMPARE(WindowHeight(hTb), 2 * hTb + 7100);
     QCOMPARE(w.width(), Px(13450));
-    QCOMPARE(w.height(), Px(2 * hTb + 7100));
+    // taller by the status line at the bottom edge; offscreen no frame takes its part
+    QCOMPARE(w.height(), Px(2 * hTb + 7100 + kStatusLineHeight));
     QCOMPARE(w.windowState(), Qt::WindowNoState);
 
     // centred on the screen
@@ -205,7 +207,9 @@ void MainWindowLayoutTest::windowSizeAndSingleElements() {
     QCOMPARE(f.find(QStringLiteral("ImageVideo_5"))->size(), QSize(Px(405), Px(375)));
     QCOMPARE(f.find(QStringLiteral("ImageAudio1_5"))->size(), QSize(Px(300), Px(150)));
     QCOMPARE(f.find(QStringLiteral("ImageAudio2_5"))->size(), QSize(Px(300), Px(150)));
-    QCOMPARE(f.find(QStringLiteral("CommandDestinationLock_5"))->size(), QSize(Px(300), Px(250)));
+    // the lock and undo buttons fill the height of the tile's bottom strip
+    QCOMPARE(f.find(QStringLiteral("CommandDestinationLock_5"))->size(),
+             QSize(kStripButtonWidthPixels, kStripHeightPixels));
     QCOMPARE(f.find(QStringLiteral("Enable_Video"))->size(), QSize(Px(375), Px(375)));
 }
 

@@ -388,18 +388,21 @@ void MatrixRefreshTest::markersLetThePointerThroughButKeepTheirTooltips() {
     QApplication::sendEvent(below, &help);
     QTRY_COMPARE(QToolTip::text(), QStringLiteral("Video from SRC  5 To Destination  9"));
     QToolTip::hideText();
-    // a click over a marker is a click on the window: the connection offer
+    // a click over a marker is a click on what lies below: on a tile it is the tile's click,
+    // whose offer waits for a double-click that may follow
     QSignalSpy offered(&w, &FormMainWindow::backgroundClicked);
     QSignalSpy tileClicked(&w, &FormMainWindow::destinationTileClicked);
+    QVERIFY(qobject_cast<MatrixTile*>(below));
     QTest::mouseClick(below, Qt::LeftButton, Qt::NoModifier, local);
-    QCOMPARE(offered.size(), 1);
-    QCOMPARE(tileClicked.size(), 0);
-    // away from the markers a tile's click is the tile's
+    QCOMPARE(offered.size(), 0);
+    QCOMPARE(tileClicked.size(), 1);
+    QCOMPARE(tileClicked[0][0].toInt(), qobject_cast<MatrixTile*>(below)->row());
+    // away from the markers a tile's click is the tile's as well
     auto* tile = f.find(QStringLiteral("LabelDestination_40"));
     QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    QCOMPARE(tileClicked.size(), 1);
-    QCOMPARE(tileClicked[0][0].toInt(), 40);
-    QCOMPARE(offered.size(), 1);
+    QCOMPARE(tileClicked.size(), 2);
+    QCOMPARE(tileClicked[1][0].toInt(), 40);
+    QCOMPARE(offered.size(), 0);
 }
 
 void MatrixRefreshTest::followsTheRouterWhileConnected() {

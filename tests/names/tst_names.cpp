@@ -1,6 +1,7 @@
 // The names' settings keys, defaults, reset names, tooltips and dialog captions, and storing a
 // name with its read-back.
 
+#include "TestFiles.h"
 #include "names/Names.h"
 #include "settings/SettingsStore.h"
 
@@ -9,6 +10,7 @@
 #include <QTest>
 
 using namespace rove;
+using namespace rove::test;
 
 class NamesTest : public QObject {
     Q_OBJECT
@@ -22,6 +24,8 @@ private slots:
     void storedNamesAndDefaults();
     void storingReadsTheNameBack();
     void aFailedWriteKeepsTheText();
+    void aMalformedLineIsNoFailedWrite_data();
+    void aMalformedLineIsNoFailedWrite();
 };
 
 void NamesTest::textsOfARow_data() {
@@ -138,6 +142,32 @@ void NamesTest::aFailedWriteKeepsTheText() {
     QString caption;
     QVERIFY(!StoreName(settings, DestinationNameKey(2), QStringLiteral("Studio B"), caption));
     QCOMPARE(caption, QStringLiteral("Studio B"));
+}
+
+void NamesTest::aMalformedLineIsNoFailedWrite_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("no equals sign") << QByteArray("Studio A cameras");
+    QTest::newRow("unclosed section") << QByteArray("[Properties");
+    QTest::newRow("no key") << QByteArray("=Cam 1");
+    QTest::newRow("unclosed quote") << QByteArray("Src%20%201%20Name=\"Cam 2");
+}
+
+void NamesTest::aMalformedLineIsNoFailedWrite() {
+    // a settings file with one line the store cannot make sense of: the name is stored, and
+    // the store says so
+    QFETCH(QByteArray, line);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.ini");
+    QVERIFY(WriteAll(path, "[Properties]\nCommPort=2\n" + line + "\nRouter Mode=Standard\n"));
+    SettingsStore settings(path);
+    QString caption;
+    QVERIFY(StoreName(settings, SourceNameKey(0), QStringLiteral("Camera 1"), caption));
+    QCOMPARE(caption, QStringLiteral("Camera 1"));
+    SettingsStore again(path);
+    QCOMPARE(ReadSourceName(again, 0), QStringLiteral("Camera 1"));
+    QCOMPARE(again.read("Properties", "CommPort"), QStringLiteral("2"));
+    QCOMPARE(again.read("Properties", "Router Mode"), QStringLiteral("Standard"));
+    QVERIFY(ReadAll(path).contains("\n" + line + "\n")); // the line itself stays
 }
 
 QTEST_GUILESS_MAIN(NamesTest)

@@ -1,7 +1,9 @@
 // Routing files: the saved bytes, the checks of a file that is opened, and the apply of a loaded
 // file into the request tables in both router modes.
 
+#include "FileFaults.h"
 #include "LinkFakes.h"
+#include "TestFiles.h"
 #include "names/RoutingFile.h"
 
 #include <QFile>
@@ -53,10 +55,13 @@ private slots:
     void savedBytes();
     void saveWritesAndReplacesTheFile();
     void saveThatFailsSaysWhy();
+    void saveOnAFullDiskKeepsTheOldFile_data();
+    void saveOnAFullDiskKeepsTheOldFile();
     void textChecks_data();
     void textChecks();
     void readNamesTheFileAndTakesTheFirst256Bytes();
     void readOfAFileThatCannotBeRead();
+    void onlyRegularFilesAreRead();
     void applyInTheStandardMode();
     void applyInTheAvRs422Mode();
     void applyOfATextThatCannotBeAppliedChangesNothing();
@@ -124,6 +129,35 @@ void RoutingFileTest::saveThatFailsSaysWhy() {
     QVERIFY(!QFile::exists(path));
 }
 
+void RoutingFileTest::saveOnAFullDiskKeepsTheOldFile_data() {
+    QTest::addColumn<bool>("oldFile");
+    QTest::newRow("new file") << false;
+    QTest::newRow("existing file") << true;
+}
+
+void RoutingFileTest::saveOnAFullDiskKeepsTheOldFile() {
+    QFETCH(bool, oldFile);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("studio.sav"));
+    CrosspointState before;
+    before.VideoSource[7] = 9;
+    if (oldFile)
+        QVERIFY(rove::test::WriteAll(path, RoutingFileBytes(before)));
+    CrosspointState now;
+    now.Audio1Source[2] = 40;
+    QString error;
+    // the disk fills up after 100 of the 258 bytes
+    const bool saved =
+        rove::test::WithDiskFullAfter(100, [&] { return SaveRoutingFile(path, now, &error); });
+    QVERIFY(!saved);
+    QVERIFY2(error.contains(QDir::toNativeSeparators(path)) &&
+                 error.contains(QStringLiteral("File too large")),
+             qPrintable(error));
+    QCOMPARE(rove::test::ReadAll(path), oldFile ? RoutingFileBytes(before) : QByteArray());
+    QCOMPARE(QFile::exists(path), oldFile);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), oldFile ? 1 : 0);
+}
+
 void RoutingFileTest::textChecks_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("problem"); // a part of the message, empty when the text is fine
@@ -186,6 +220,20 @@ void RoutingFileTest::readOfAFileThatCannotBeRead() {
                  read.error.contains(QDir::toNativeSeparators(missing)),
              qPrintable(read.error));
     QVERIFY(!ReadRoutingFile(dir.path()).ok()); // a folder
+}
+
+void RoutingFileTest::onlyRegularFilesAreRead() {
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe.sav"));
+    QVERIFY(rove::test::MakeFifo(pipe));
+    RoutingFileRead read;
+    QVERIFY(rove::test::ReturnsWithoutAWriter(pipe, [&] { read = ReadRoutingFile(pipe); }));
+    QVERIFY(!read.ok());
+    QVERIFY2(read.error.contains(QDir::toNativeSeparators(pipe)) &&
+                 read.error.contains(QStringLiteral("named pipe, not a file")),
+             qPrintable(read.error));
+    QVERIFY(ReadRoutingFile(dir.path()).error.contains(QStringLiteral("folder, not a file")));
+    QVERIFY(ReadRoutingFile(QStringLiteral("/dev/zero")).error.contains(QStringLiteral("device")));
 }
 
 void RoutingFileTest::applyInTheStandardMode() {

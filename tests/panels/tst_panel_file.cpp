@@ -1,6 +1,7 @@
 // Control panel files: the 98-byte format, refused files, reading and writing on disk, the
 // extension and the remembered folder.
 
+#include "FileFaults.h"
 #include "TestFiles.h"
 #include "panels/PanelFile.h"
 #include "settings/SettingsStore.h"
@@ -32,7 +33,12 @@ private slots:
     void parse();
     void loadThenSaveGivesAnIdenticalFile();
     void readFailures();
+    void namedPipeIsRefusedAtOnce();
+    void emptyOrTruncatedFileIsTooShort_data();
+    void emptyOrTruncatedFileIsTooShort();
     void writeFailureNamesTheFile();
+    void fullDiskKeepsTheOldFile_data();
+    void fullDiskKeepsTheOldFile();
     void badFileTextNamesFileAndSlot();
     void suffix_data();
     void suffix();
@@ -146,6 +152,66 @@ void PanelFileTest::readFailures() {
     const PanelFileContent folder = ReadPanelFile(dir.path());
     QCOMPARE(folder.status, PanelFileContent::Status::OpenFailed);
     QVERIFY(!folder.error.isEmpty());
+}
+
+void PanelFileTest::namedPipeIsRefusedAtOnce() {
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe.cpf"));
+    QVERIFY(MakeFifo(pipe));
+    PanelFileContent read;
+    QVERIFY(ReturnsWithoutAWriter(pipe, [&] { read = ReadPanelFile(pipe); }));
+    QCOMPARE(read.status, PanelFileContent::Status::OpenFailed);
+    QCOMPARE(read.error, QStringLiteral("It is a named pipe, not a file"));
+    const PanelFileContent device = ReadPanelFile(QStringLiteral("/dev/zero"));
+    QCOMPARE(device.status, PanelFileContent::Status::OpenFailed);
+    QCOMPARE(device.error, QStringLiteral("It is a device, not a file"));
+}
+
+void PanelFileTest::emptyOrTruncatedFileIsTooShort_data() {
+    QTest::addColumn<int>("length");
+    QTest::newRow("empty") << 0;
+    QTest::newRow("one byte") << 1;
+    QTest::newRow("95 bytes") << 95;
+}
+
+void PanelFileTest::emptyOrTruncatedFileIsTooShort() {
+    QFETCH(int, length);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("short.cpf"));
+    QVERIFY(WriteAll(path, PanelFileBytes(DefaultMap()).left(length)));
+    const PanelFileContent read = ReadPanelFile(path);
+    QCOMPARE(read.status, PanelFileContent::Status::TooShort);
+    QCOMPARE(read.map, PanelMap{}); // nothing taken
+    QVERIFY(read.error.isEmpty());
+    QCOMPARE(ParsePanelFile(PanelFileBytes(DefaultMap()).left(length)).status,
+             PanelFileContent::Status::TooShort);
+}
+
+void PanelFileTest::fullDiskKeepsTheOldFile_data() {
+    QTest::addColumn<bool>("oldFile");
+    QTest::newRow("new file") << false;
+    QTest::newRow("existing file") << true;
+}
+
+void PanelFileTest::fullDiskKeepsTheOldFile() {
+    QFETCH(bool, oldFile);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("studio.cpf"));
+    PanelMap other{};
+    other[5] = 33;
+    if (oldFile)
+        QVERIFY(WriteAll(path, PanelFileBytes(other)));
+    QString error;
+    // the disk fills up after 50 of the 98 bytes
+    const bool written =
+        WithDiskFullAfter(50, [&] { return WritePanelFile(path, DefaultMap(), error); });
+    QVERIFY(!written);
+    QVERIFY2(error.contains(QDir::toNativeSeparators(path)) &&
+                 error.contains(QStringLiteral("File too large")),
+             qPrintable(error));
+    QCOMPARE(ReadAll(path), oldFile ? PanelFileBytes(other) : QByteArray());
+    QCOMPARE(QFile::exists(path), oldFile);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), oldFile ? 1 : 0);
 }
 
 void PanelFileTest::writeFailureNamesTheFile() {

@@ -29,7 +29,7 @@ private slots:
     void firstFolderHoldingTheFileWins_data();
     void firstFolderHoldingTheFileWins();
     void nameWithAFolderIsTakenAsItStands();
-    void dataFoldersAreTheInstalledFolderThenTheExecutables();
+    void dataFoldersAreTheExecutablesTreeThenTheInstalledFolderThenTheExecutables();
     void fileBesideTheExecutableIsFoundAndTheWorkingDirectoryShadowsIt();
 };
 
@@ -90,11 +90,14 @@ void DataFilesTest::nameWithAFolderIsTakenAsItStands() {
     QCOMPARE(FindDataFile("./b.slk", {root.filePath("data")}), QString());
 }
 
-void DataFilesTest::dataFoldersAreTheInstalledFolderThenTheExecutables() {
+void DataFilesTest::dataFoldersAreTheExecutablesTreeThenTheInstalledFolderThenTheExecutables() {
     const QStringList folders = DataFolders();
-    QCOMPARE(folders.size(), 2);
-    QVERIFY2(folders.at(0).endsWith("/share/rove-vodev"), qPrintable(folders.at(0)));
-    QCOMPARE(folders.at(1), QCoreApplication::applicationDirPath());
+    QCOMPARE(folders.size(), 3);
+    // the tree the executable sits in comes first: a package unpacked anywhere finds its files
+    QCOMPARE(folders.at(0),
+             QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/rove-vodev"));
+    QVERIFY2(folders.at(1).endsWith("/share/rove-vodev"), qPrintable(folders.at(1)));
+    QCOMPARE(folders.at(2), QCoreApplication::applicationDirPath());
 }
 
 void DataFilesTest::fileBesideTheExecutableIsFoundAndTheWorkingDirectoryShadowsIt() {

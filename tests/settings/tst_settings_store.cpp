@@ -1,12 +1,20 @@
 // The per-user settings store: case-insensitive names, missing values, persistence.
 
+#include "FileFaults.h"
+#include "TestFiles.h"
 #include "settings/SettingsStore.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+#include <unistd.h>
+
 using namespace rove;
+using namespace rove::test;
 
 class SettingsStoreTest : public QObject {
     Q_OBJECT
@@ -18,6 +26,10 @@ private slots:
     void anyTextIsAValue_data();
     void anyTextIsAValue();
     void failedWriteIsReported();
+    void fullDiskIsReportedAndTheOldFileKept();
+    void readOnlyFolderIsReported();
+    void fileThatCannotBeReadIsNotReplaced();
+    void anotherProgramsChangesAreKept();
     void defaultFileFollowsXdgConfigHome();
     void numberText_data();
     void numberText();
@@ -122,6 +134,71 @@ void SettingsStoreTest::failedWriteIsReported() {
     QVERIFY(QDir().mkpath(path));
     SettingsStore s(path);
     QVERIFY(!s.write("Properties", "Src  1 Name", "x"));
+}
+
+void SettingsStoreTest::fullDiskIsReportedAndTheOldFileKept() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.ini");
+    const QByteArray old = "[Properties]\nCommPort=3\nSrc%20%200%20Name=Camera 1\n";
+    QVERIFY(WriteAll(path, old));
+    SettingsStore s(path);
+    // the disk fills up after 40 bytes
+    const bool written =
+        WithDiskFullAfter(40, [&] { return s.write("Properties", "Src  1 Name", "Camera 2"); });
+    QVERIFY(!written);
+    QVERIFY2(s.lastError().contains("too large"), qPrintable(s.lastError()));
+    QCOMPARE(ReadAll(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"settings.ini"});
+    QCOMPARE(s.read("Properties", "Src  1 Name"), QStringLiteral("Camera 2")); // for this run
+    // once there is room again the next write saves both
+    QVERIFY(s.write("Properties", "Src  2 Name", "Camera 3"));
+    SettingsStore again(path);
+    QCOMPARE(again.read("Properties", "Src  1 Name"), QStringLiteral("Camera 2"));
+    QCOMPARE(again.read("Properties", "Src  2 Name"), QStringLiteral("Camera 3"));
+}
+
+void SettingsStoreTest::readOnlyFolderIsReported() {
+    if (::geteuid() == 0)
+        QSKIP("the superuser writes into read-only folders");
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("config");
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + "/settings.ini";
+    QVERIFY(WriteAll(path, "[Properties]\nCommPort=3\n"));
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    SettingsStore s(path);
+    QVERIFY(!s.write("Properties", "CommPort", "4"));
+    QVERIFY(!s.lastError().isEmpty());
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QCOMPARE(ReadAll(path), QByteArray("[Properties]\nCommPort=3\n"));
+}
+
+void SettingsStoreTest::fileThatCannotBeReadIsNotReplaced() {
+    // a named pipe where the file should be: nothing waits for a writer, and nothing replaces it
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.ini");
+    QVERIFY(MakeFifo(path));
+    std::unique_ptr<SettingsStore> s;
+    QVERIFY(ReturnsWithoutAWriter(path, [&] { s = std::make_unique<SettingsStore>(path); }));
+    QCOMPARE(s->read("Properties", "CommPort", "1"), QStringLiteral("1"));
+    QVERIFY(!s->write("Properties", "CommPort", "2"));
+    QCOMPARE(s->lastError(), QStringLiteral("It is a named pipe, not a file"));
+    QCOMPARE(s->read("Properties", "CommPort", "1"), QStringLiteral("2"));
+    QVERIFY(QFileInfo(path).isFile() == false && QFileInfo::exists(path));
+}
+
+void SettingsStoreTest::anotherProgramsChangesAreKept() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.ini");
+    SettingsStore first(path);
+    QVERIFY(first.write("Properties", "CommPort", "3"));
+    SettingsStore second(path);
+    QVERIFY(second.write("Properties", "Src  0 Name", "from the other one"));
+    QVERIFY(first.write("Properties", "Router Mode", "AV_and_RS422"));
+    SettingsStore again(path);
+    QCOMPARE(again.read("Properties", "Src  0 Name"), QStringLiteral("from the other one"));
+    QCOMPARE(again.read("Properties", "CommPort"), QStringLiteral("3"));
+    QCOMPARE(again.read("Properties", "Router Mode"), QStringLiteral("AV_and_RS422"));
 }
 
 void SettingsStoreTest::defaultFileFollowsXdgConfigHome() {

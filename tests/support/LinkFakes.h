@@ -67,6 +67,14 @@ public:
             onReadyRead();
     }
 
+    // The device is gone: the line closes itself and reports the loss.
+    void lose(const QString& reason) {
+        open_ = false;
+        incoming.clear();
+        if (onLost)
+            onLost(reason);
+    }
+
     QByteArray incoming;
     QList<QByteArray> written;
     qint64 busyOutput = 0;
@@ -87,12 +95,19 @@ public:
     void portOpenChanged(bool o) override { portOpen.append(o); }
     void portError(const QString& t) override { errors.append(t); }
     void panelRefresh() override { ++panelRefreshes; }
+    void lineLost(const QString& device, const QString& reason) override {
+        lost.append(device + QStringLiteral(": ") + reason);
+        lostShown = true;
+    }
+    void lineLostCleared() override { lostShown = false; }
 
     QList<StatusRefresh> refreshes;
     QList<bool> connected;
     QList<bool> portOpen;
     QStringList errors;
     int panelRefreshes = 0;
+    QStringList lost;       // "device: reason" of every loss
+    bool lostShown = false; // a loss message stands
 };
 
 // A link with every surrounding part faked, on a serial line of the test's choice; load() leaves
@@ -105,8 +120,10 @@ template <typename Line> struct LinkOnLine {
     ManualTimer system{kSystemIntervalMs};
     ManualTimer packetReady{kPacketReadyIntervalMs};
     ManualTimer loadDelay{kLoadDelayIntervalMs};
+    ManualTimer reopen{kReopenIntervalMs};
     RecordingView view;
-    RouterLink link{state, panel, line, LinkTimers{powerOn, system, packetReady, loadDelay}, &view};
+    RouterLink link{state, panel, line, LinkTimers{powerOn, system, packetReady, loadDelay, reopen},
+                    &view};
 
     // The load: settle timer running, the dummy frame decoded, the port opened.
     void load() {
@@ -137,6 +154,13 @@ inline QByteArray StatusFrameOf(const RowBytes& video, const RowBytes& audio1,
 
 inline QByteArray ZeroStatusFrame() {
     return StatusFrameOf({}, {}, {});
+}
+
+// What "Make Connection" does with every layer enabled: source for destination d, pending.
+inline void RequestOnAllLayers(CrosspointState& s, int d, int source) {
+    const auto i = std::size_t(d);
+    s.VideoRequest[i] = s.Audio1Request[i] = s.Audio2Request[i] = std::uint8_t(source);
+    s.VideoPending[i] = s.Audio1Pending[i] = s.Audio2Pending[i] = true;
 }
 
 // The frame on the wire: the marker and the 290 characters.

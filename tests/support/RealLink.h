@@ -1,9 +1,10 @@
 #pragma once
-// The application's link wired for real, as the main window wires it: the serial line, the four
-// interval timers, and a settings file in a temporary folder that names a device as port 1.
+// The application's link wired for real, as the main window wires it: the line (a serial port or a
+// serial device server), the interval timers, and a settings file in a temporary folder that names
+// a device as port 1.
 
+#include "link/DeviceLine.h"
 #include "link/QtLinkTimer.h"
-#include "link/QtSerialLine.h"
 #include "link/RouterLink.h"
 #include "settings/SettingsStore.h"
 
@@ -16,7 +17,8 @@ namespace rove::test {
 struct RealLink {
     // The link on the given device (port "Com1", chosen as "CommPort" 1), telling the view.
     explicit RealLink(const QString& device, LinkView* view = nullptr)
-        : link(state, panel, line, LinkTimers{powerOn, system, packetReady, loadDelay}, view) {
+        : link(state, panel, line, LinkTimers{powerOn, system, packetReady, loadDelay, reopen},
+               view) {
         const bool portWritten =
             settings.write(QStringLiteral("Ports"), QStringLiteral("Com1"), device);
         const bool numberWritten = settings.write(QStringLiteral("Properties"),
@@ -40,11 +42,12 @@ struct RealLink {
     bool settingsWritten = false;
     CrosspointState state;
     PanelState panel;
-    QtSerialLine line;
+    DeviceLine line;
     QtLinkTimer powerOn{kPowerOnIntervalMs};
     QtLinkTimer system{kSystemIntervalMs};
     QtLinkTimer packetReady{kPacketReadyIntervalMs};
     QtLinkTimer loadDelay{kLoadDelayIntervalMs};
+    QtLinkTimer reopen{kReopenIntervalMs};
     RouterLink link;
 };
 

@@ -52,7 +52,7 @@ public:
             return false;
         }
         device_ = nextLine();
-        if (!device_.startsWith(QLatin1Char('/'))) {
+        if (!device_.startsWith(QLatin1Char('/')) && !device_.startsWith(QLatin1String("tcp://"))) {
             error_ = QStringLiteral("the router simulator printed no device path but \"%1\"")
                          .arg(device_);
             const QString errors = QString::fromLocal8Bit(process_.readAllStandardError());
@@ -66,7 +66,8 @@ public:
     // Why start() failed.
     const QString& errorText() const { return error_; }
 
-    // The simulator's end of the pseudo-terminal, for the application's serial line.
+    // The simulator's end of the pseudo-terminal, or with --tcp its address "tcp://HOST:PORT",
+    // for the application's line.
     const QString& device() const { return device_; }
 
     // Sends one command and returns its one-line answer, or an empty text when none comes.

@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QWindow>
 
 namespace rove {
 
@@ -70,13 +69,10 @@ void NameDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 void NameDialog::showEvent(QShowEvent* event) {
-    if (mainWindow_) {
-        // centred on the main window, and kept above it
+    if (mainWindow_) { // centred on the main window
         const QRect main = mainWindow_->frameGeometry();
         move(main.left() + main.width() / 2 - width() / 2,
              main.top() + main.height() / 2 - height() / 2);
-        if (windowHandle() && mainWindow_->windowHandle())
-            windowHandle()->setTransientParent(mainWindow_->windowHandle());
     }
     QDialog::showEvent(event);
     okButton_->setFocus();

@@ -3,7 +3,7 @@
 // caption in Text1; OK (the button, or Enter in Text1 or on OKButton) hands the text to the
 // main window, Cancel (the button, Esc, or the close box) hands nothing. The main window is
 // disabled while the dialog is open, so the dialog has no parent widget of its own: it stands
-// beside the main window, centred on it.
+// centred on the main window, which keeps it above itself while it is open.
 
 #include <QDialog>
 

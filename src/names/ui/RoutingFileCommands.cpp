@@ -1,6 +1,7 @@
 #include "names/ui/RoutingFileCommands.h"
 
 #include "link/RouterLink.h"
+#include "log/Events.h"
 #include "names/RoutingFile.h"
 #include "names/ui/RoutingFilePrompts.h"
 #include "settings/SettingsStore.h"
@@ -83,6 +84,7 @@ bool RoutingFileCommands::SaveRoutingFile(const QString& path) {
         BusyPointer busy(prompts_);
         saved = rove::SaveRoutingFile(path, link_.state(), &error);
     }
+    events::RoutingFileSaved(path, saved, error);
     if (!saved)
         prompts_.warn(parent_, error);
     return saved;
@@ -109,16 +111,18 @@ void RoutingFileCommands::OpenFile() {
             path = WithExtension(path);
         filename_ = path;
         rememberFolder(path);
-        if (!QFileInfo(path).isFile()) {
+        if (!QFileInfo::exists(path)) {
             prompts_.warn(parent_, QDir::toNativeSeparators(path) + QStringLiteral(" not found!"));
             continue;
         }
+        // a folder, a named pipe or a device is there but is no file: the read says which
         const RoutingFileRead read = ReadRoutingFile(path);
         if (!read.ok()) {
             prompts_.warn(parent_, read.error);
             return;
         }
         HoldLoadedRouting(link_.state(), link_.timers().loadDelay, read.routing);
+        events::RoutingFileLoaded(path);
         return;
     }
 }

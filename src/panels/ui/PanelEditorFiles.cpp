@@ -91,28 +91,43 @@ void PanelEditorWindow::Load_file_Click() {
             return; // cancelled: the map stays as it is
         if (!QFileInfo::exists(path))
             path = WithPanelFileSuffix(path); // a name typed without its extension
-        if (!QFileInfo::exists(path)) {
+        if (QFileInfo(QFileInfo(path).absolutePath()).isDir())
+            RememberPanelFolder(hooks_.settings, path); // the dialog comes back there
+        const QFileInfo file(path);
+        if (!file.exists()) {
             message(QDir::toNativeSeparators(path) + QStringLiteral(" not found!"));
             continue; // the dialog again, until a file is picked or the operator cancels
         }
-        RememberPanelFolder(hooks_.settings, path);
-
-        const PanelFileContent content = ReadPanelFile(path);
-        switch (content.status) {
-        case PanelFileContent::Status::Loaded:
-            // neither the type nor the visible buttons change; hidden buttons get captions too
-            panel_.PanelData = content.map;
-            setAllCaptions();
-            return;
-        case PanelFileContent::Status::TooShort:
-            return; // nothing to take, and nothing to say
-        case PanelFileContent::Status::BadValue:
-            message(BadPanelFileText(path, content.badSlot, content.badByte));
-            return;
-        case PanelFileContent::Status::OpenFailed:
-            message(PanelFileErrorText(path, content.error));
+        if (!file.isFile()) {
+            // a folder, a pipe or a device: opening it could wait for ever
+            message(PanelFileErrorText(
+                path, QStringLiteral("This is not a file but a folder, a device or a pipe: "
+                                     "nothing was read from it. The map was not changed.")));
             return;
         }
+        takeMap(path, ReadPanelFile(path));
+        return;
+    }
+}
+
+void PanelEditorWindow::takeMap(const QString& path, const PanelFileContent& content) {
+    switch (content.status) {
+    case PanelFileContent::Status::Loaded:
+        // neither the type nor the visible buttons change; hidden buttons get captions too
+        panel_.PanelData = content.map;
+        setAllCaptions();
+        return;
+    case PanelFileContent::Status::TooShort:
+        message(PanelFileErrorText(
+            path, QStringLiteral("This is not a control panel file: it is shorter than %1 bytes. "
+                                 "The map was not changed.")
+                      .arg(kPanelSlots)));
+        return;
+    case PanelFileContent::Status::BadValue:
+        message(BadPanelFileText(path, content.badSlot, content.badByte));
+        return;
+    case PanelFileContent::Status::OpenFailed:
+        message(PanelFileErrorText(path, content.error));
         return;
     }
 }

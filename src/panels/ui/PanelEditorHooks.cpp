@@ -1,5 +1,6 @@
 #include "panels/ui/PanelEditorHooks.h"
 
+#include "log/Events.h"
 #include "panels/PanelFile.h"
 #include "settings/SettingsStore.h"
 
@@ -24,17 +25,21 @@ void StackAbove(QWidget* dialog, QWidget* owner) {
 } // namespace
 
 void ShowPanelMessage(QWidget* owner, const QString& text) {
+    events::ErrorShown(text);
     QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kApplicationTitle), text,
                     QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText); // a path or a name is shown as typed, never as markup
     StackAbove(&box, owner);
     box.exec();
 }
 
 QString RunPanelFileDialog(QWidget* owner, const PanelFileDialog& request) {
     QFileDialog dialog(nullptr, request.title, request.folder, request.filter);
+    dialog.setObjectName(QStringLiteral("OpenLog"));
     const bool save = request.kind == PanelFileDialog::Kind::Save;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // the load command itself reports a missing file (" not found!") and asks again
+    dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QLatin1String(kPanelFileSuffix));
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);

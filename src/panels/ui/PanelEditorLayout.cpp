@@ -2,7 +2,10 @@
 
 #include "panels/ui/PanelEditorWindow.h"
 
+#include "panels/ui/SelectorList.h"
 #include "panels/ui/WrapButton.h"
+
+#include "settings/ui/FitCaption.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -10,8 +13,9 @@
 namespace rove {
 
 void PanelEditorWindow::followReportedType() {
-    // while a panel is present (or a write runs) the type list shows the panel's own type
-    if (cp_type->isEnabledTo(this) || link_.StatusFrame.isEmpty())
+    // while a panel is present (or a write runs) the type list shows the panel's own type, as
+    // the frames that report the chosen address give it
+    if (cp_type->isEnabledTo(this) || !reportsChosenPanel())
         return;
     const int reported = ReportedPanelType(link_.StatusFrame);
     if (reported >= 0 && reported < kPanelTypes)
@@ -43,8 +47,9 @@ void PanelEditorWindow::LayoutPanel() {
     place(Load_file, row.Load_file);
     place(Save_file, row.Save_file);
     place(READCP, row.READCP);
-    place(Label1, row.Label1);
-    place(Label2, row.Label2);
+    // a caption wider than its designed place grows to the right, keeping its left and top
+    Label1->setGeometry(FittedLabelRect(Label1, PxRect(row.Label1)));
+    Label2->setGeometry(FittedLabelRect(Label2, PxRect(row.Label2)));
     place(cp_type, row.cp_type);
     place(CPAddress, row.CPAddress);
     place(WRITECP, row.WRITECP);

@@ -1,9 +1,11 @@
 // The selector list of the panel editor: a click on a slot button offers the 64 source or the
-// 64 destination names over it; Enter takes the chosen entry, Escape or losing the focus
-// leaves the slot as it was.
+// 64 destination names over it; Enter, or a choice in the list's popup (opened by a click on
+// its arrow, F4 or Alt+Down), takes the chosen entry; Escape or losing the focus leaves the
+// slot as it was.
 
 #include "panels/ui/PanelEditorWindow.h"
 
+#include "panels/ui/SelectorList.h"
 #include "panels/ui/WrapButton.h"
 
 #include <QComboBox>
@@ -56,6 +58,8 @@ void PanelEditorWindow::selectorEnter() {
 }
 
 void PanelEditorWindow::hideSelector() {
+    if (sdsel_combo->popupOpen())
+        sdsel_combo->hidePopup();
     sdsel_combo->hide();
     sdsel_combo->setEnabled(false);
 }
@@ -74,8 +78,9 @@ bool PanelEditorWindow::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     } else if (event->type() == QEvent::FocusOut) {
-        // the list's own drop-down takes the focus for a moment: that is still editing
-        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        // the list's own popup takes the focus while it is open: that is still editing
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (!sdsel_combo->popupOpen() && reason != Qt::PopupFocusReason)
             hideSelector();
     }
     return QWidget::eventFilter(watched, event);

@@ -4,6 +4,8 @@
 
 #include "panels/ui/PanelEditorWindow.h"
 
+#include "log/Events.h"
+#include "panels/ui/SelectorList.h"
 #include "panels/ui/WrapButton.h"
 
 #include <QComboBox>
@@ -13,11 +15,13 @@ namespace rove {
 void PanelEditorWindow::do_writeCP() {
     const bool shown = connectedShown();
     const bool present = panel_.present();
-    WRITECP->setVisible(present && shown && !panel_.PanelMatches);
-    WRITECP->setEnabled(shown);
+    const bool writing = panel_.PanelWriteActive;
+    // a running write can always be cancelled, also when its panel is no longer reported
+    WRITECP->setVisible(writing || (present && shown && !panel_.PanelMatches));
+    WRITECP->setEnabled(shown || writing);
 
     // the type list follows the panel while it cannot be chosen by hand
-    if (!link_.StatusFrame.isEmpty() && !cp_type->isEnabledTo(this)) {
+    if (reportsChosenPanel() && !cp_type->isEnabledTo(this)) {
         const int reported = ReportedPanelType(link_.StatusFrame);
         if (cp_type->currentIndex() != reported) {
             if (reported >= 0 && reported < kPanelTypes)
@@ -29,7 +33,7 @@ void PanelEditorWindow::do_writeCP() {
     if (panel_.PanelWriteActive) {
         WRITECP->setBackground(kCancelWriteColour);
         WRITECP->setText(QLatin1String(kCancelWriteCaption));
-        Save_file->setEnabled(false);
+        Save_file->setEnabled(true); // the map being written can still be kept in a file
         Load_file->setEnabled(false);
         if (present && READCP->isEnabledTo(this))
             LayoutPanel();
@@ -49,14 +53,22 @@ void PanelEditorWindow::do_writeCP() {
     }
 }
 
+bool PanelEditorWindow::reportsChosenPanel() const {
+    // a frame that reports another panel, or none, says nothing about the chosen one's type
+    // (the panel step took the reported address from the latest frame)
+    return !link_.StatusFrame.isEmpty() && panel_.PanelReportedAddress == panel_.PanelAddress;
+}
+
 void PanelEditorWindow::WRITECP_Click() {
     if (!panel_.PanelWriteActive) {
         panel_.PanelWriteActive = true; // the next command frames carry the write flag
+        events::PanelWriteStarted(panel_.PanelAddress);
     } else {
         // cancelled: the panel has to be seen present for five frames again
         panel_.PanelWriteActive = false;
         panel_.PanelPresentCount = 0;
         panel_.PanelReadValid = false;
+        events::PanelWriteCancelled(panel_.PanelAddress);
     }
     do_writeCP();
 }
@@ -70,6 +82,7 @@ void PanelEditorWindow::READCP_Click() {
         panel_.PanelData[s] = static_cast<std::uint8_t>(panel_.PanelReadData[s] & 63);
         setCaption(slot);
     }
+    events::PanelRead(panel_.PanelAddress);
 }
 
 void PanelEditorWindow::CPAddress_Click(int index) {

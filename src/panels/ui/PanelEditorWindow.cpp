@@ -3,6 +3,7 @@
 
 #include "panels/ui/PanelEditorWindow.h"
 
+#include "panels/ui/SelectorList.h"
 #include "panels/ui/WrapButton.h"
 
 #include <QCloseEvent>
@@ -17,6 +18,7 @@ namespace rove {
 namespace {
 
 constexpr int kWindowOffset = 100; // from the main window's corner, below its toolbar
+constexpr int kFrameCheckMs = 20;  // how often the frame is looked for after the first map
 
 WrapButton* NewButton(QWidget* parent, const char* name, const QString& text) {
     auto* b = new WrapButton(text, parent);
@@ -28,7 +30,9 @@ WrapButton* NewButton(QWidget* parent, const char* name, const QString& text) {
 
 PanelEditorWindow::PanelEditorWindow(PanelState& panel, const CrosspointState& link,
                                      const NameProvider& names, PanelEditorHooks hooks)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // a dialog-type window: the window system keeps it above the main window it is transient
+    // for; the flags leave a title and a close box, and no minimise button
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
       panel_(panel), link_(link), names_(names), hooks_(std::move(hooks)) {
@@ -54,6 +58,9 @@ PanelEditorWindow::PanelEditorWindow(PanelState& panel, const CrosspointState& l
     READCP->setEnabled(false);
     panel_.PanelPresentCount = 0;
     panel_.PanelReadValid = false;
+
+    frameWatch_.setInterval(kFrameCheckMs);
+    connect(&frameWatch_, &QTimer::timeout, this, &PanelEditorWindow::checkFrame);
 
     LayoutPanel();
     placeWindow();
@@ -101,9 +108,10 @@ void PanelEditorWindow::createElements() {
         cpbutton[static_cast<std::size_t>(slot)] = b;
     }
 
-    sdsel_combo = new QComboBox(this);
+    sdsel_combo = new SelectorList(this);
     sdsel_combo->setObjectName(QStringLiteral("sdsel_combo"));
     sdsel_combo->installEventFilter(this);
+    connect(sdsel_combo, &SelectorList::chosenInPopup, this, &PanelEditorWindow::selectorEnter);
 
     connect(Load_file, &QPushButton::clicked, this, &PanelEditorWindow::Load_file_Click);
     connect(Save_file, &QPushButton::clicked, this, &PanelEditorWindow::Save_file_Click);
@@ -117,31 +125,93 @@ void PanelEditorWindow::place(QWidget* element, const TwipsRect& r) {
     element->setGeometry(PxRect(r));
 }
 
-void PanelEditorWindow::placeWindow() {
+QPoint PanelEditorWindow::designedFramePosition() const {
     QWidget* main = hooks_.mainWindow;
-    if (!main)
-        return;
     auto* toolbar = main->findChild<QToolBar*>(QStringLiteral("tbrToolBar"));
     if (!toolbar)
         toolbar = main->findChild<QToolBar*>();
     const int toolbarHeight = toolbar ? toolbar->height() : 0;
-    move(main->frameGeometry().topLeft() +
-         QPoint(Px(kWindowOffset), toolbarHeight + Px(kWindowOffset)));
-    // stay above the main window without being its child
+    return main->frameGeometry().topLeft() +
+           QPoint(Px(kWindowOffset), toolbarHeight + Px(kWindowOffset));
+}
+
+void PanelEditorWindow::placeWindow() {
+    if (!hooks_.mainWindow)
+        return;
+    // the frame's top left corner goes to the designed place; until the window system has
+    // framed this window, the main window's frame stands in for its own
+    // (the client area's place, which the window manager keeps when it adds the frame)
+    const FrameMargins frame = frameMargins();
+    setGeometry(QRect(designedFramePosition() + QPoint(frame.left, frame.top), size()));
+    attachToMainWindow();
+}
+
+void PanelEditorWindow::attachToMainWindow() {
+    // transient for the main window before the first map: the window manager stacks it above
+    // the main window from the start
+    QWidget* main = hooks_.mainWindow;
+    if (!main || !main->windowHandle())
+        return;
     winId();
-    if (windowHandle() && main->windowHandle())
+    if (windowHandle() && windowHandle()->transientParent() != main->windowHandle())
         windowHandle()->setTransientParent(main->windowHandle());
 }
 
+PanelEditorWindow::FrameMargins PanelEditorWindow::frameMargins() const {
+    const auto marginsOf = [](const QWidget* w) {
+        const QRect outer = w->frameGeometry();
+        const QRect inner = w->geometry();
+        return FrameMargins{inner.left() - outer.left(), inner.top() - outer.top(),
+                            outer.width() - inner.width(), outer.height() - inner.height()};
+    };
+    if (isVisible()) {
+        const FrameMargins own = marginsOf(this);
+        if (own.width > 0 || own.height > 0)
+            return own;
+    }
+    const QWidget* main = hooks_.mainWindow;
+    if (!frameKnown_ && main && main->isVisible())
+        return marginsOf(main);
+    return {}; // no frame: the client area is the outer size
+}
+
 void PanelEditorWindow::applyWindowSize() {
-    // the layout gives the outer size: the frame, once the window system has one, is part of it
-    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize();
-    setFixedSize(Px(windowTwips_.width) - frame.width(), Px(windowTwips_.height) - frame.height());
+    // the layout gives the outer size: the frame is part of it
+    const FrameMargins frame = frameMargins();
+    setFixedSize(Px(windowTwips_.width) - frame.width, Px(windowTwips_.height) - frame.height);
 }
 
 void PanelEditorWindow::showEvent(QShowEvent* event) {
+    attachToMainWindow();
     QWidget::showEvent(event);
     applyWindowSize();
+    if (!frameKnown_)
+        frameWatch_.start();
+}
+
+void PanelEditorWindow::checkFrame() {
+    // the window manager frames the window some time after its first map
+    const bool known = isVisible() && frameGeometry().size() != geometry().size();
+    if (!known && ++frameChecks_ < kFrameChecks)
+        return;
+    frameWatch_.stop();
+    frameKnown_ = true;
+    applyWindowSize();
+    if (known && hooks_.mainWindow && frameGeometry().topLeft() != designedFramePosition())
+        move(designedFramePosition()); // a shown window's move places its frame
+}
+
+void PanelEditorWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // a window manager may minimise it from its window menu all the same: with the main window
+    // disabled, nothing could bring it back, so it comes back at once
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
+        QTimer::singleShot(0, this, [this] {
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            show();
+            raise();
+            activateWindow();
+        });
 }
 
 void PanelEditorWindow::closeEvent(QCloseEvent* event) {
@@ -191,7 +261,7 @@ QString PanelEditorWindow::captionOf(int slot) const {
 }
 
 void PanelEditorWindow::setCaption(int slot) {
-    cpbutton[static_cast<std::size_t>(slot)]->setText(captionOf(slot));
+    cpbutton[static_cast<std::size_t>(slot)]->setPlainText(captionOf(slot));
 }
 
 void PanelEditorWindow::setAllCaptions() {

@@ -10,11 +10,13 @@
 
 #include "link/CrosspointState.h"
 #include "names/NameProvider.h"
+#include "panels/PanelFile.h"
 #include "panels/PanelModel.h"
 #include "panels/ui/PanelEditorHooks.h"
 #include "panels/ui/PanelGeometry.h"
 
 #include <QColor>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 
@@ -23,6 +25,7 @@ class QLabel;
 
 namespace rove {
 
+class SelectorList;
 class WrapButton;
 
 inline constexpr const char* kPanelEditorCaption = "Define Cotrol Panel";
@@ -73,17 +76,28 @@ public:
     TwipsSize windowSizeTwips() const { return windowTwips_; }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct FrameMargins {
+        int left = 0, top = 0, width = 0, height = 0; // width and height: both sides together
+    };
+    static constexpr int kFrameChecks = 50; // give up looking for a frame after a second
+
     void createElements();
+    QPoint designedFramePosition() const;
     void placeWindow();
+    void attachToMainWindow();
+    FrameMargins frameMargins() const;
     void applyWindowSize();
+    void checkFrame();
     void closeEditor();
     void followReportedType();
+    bool reportsChosenPanel() const;
     QString captionOf(int slot) const;
     void setCaption(int slot);
     void setAllCaptions();
@@ -92,6 +106,7 @@ private:
     void hideSelector();
     void message(const QString& text);
     QString runFileDialog(const PanelFileDialog& dialog);
+    void takeMap(const QString& path, const PanelFileContent& content);
     bool connectedShown() const;
 
     PanelState& panel_;
@@ -105,6 +120,9 @@ private:
     TwipsSize windowTwips_;
     std::array<TwipsRect, kPanelSlots> slotRects_{};
     SlotRole selectorRole_ = SlotRole::Source;
+    QTimer frameWatch_; // after the first map, until the window manager has framed it
+    int frameChecks_ = 0;
+    bool frameKnown_ = false; // own frame seen, or none to be had
 
     WrapButton* Load_file = nullptr;
     WrapButton* Save_file = nullptr;
@@ -115,7 +133,7 @@ private:
     QComboBox* cp_type = nullptr;
     QComboBox* CPAddress = nullptr;
     std::array<WrapButton*, kPanelSlots> cpbutton{};
-    QComboBox* sdsel_combo = nullptr;
+    SelectorList* sdsel_combo = nullptr;
 };
 
 } // namespace rove

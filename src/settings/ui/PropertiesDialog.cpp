@@ -1,8 +1,10 @@
 #include "settings/ui/PropertiesDialog.h"
 
 #include "link/RouterLink.h"
+#include "matrix/Twips.h"
 #include "settings/RouterMode.h"
 #include "settings/SettingsStore.h"
+#include "settings/ui/FitCaption.h"
 #include "settings/ui/WarningBox.h"
 
 #include <QComboBox>
@@ -19,13 +21,8 @@ namespace rove {
 
 namespace {
 
-// Places are designed in twips, 15 to a logical pixel.
-constexpr int Px(int twips) {
-    return twips / 15;
-}
-
 QRect Twips(int left, int top, int width, int height) {
-    return {Px(left), Px(top), Px(width), Px(height)};
+    return PxRect({left, top, width, height});
 }
 
 // An option button keeps its designed place but never cuts its text: the font of the platform
@@ -56,11 +53,12 @@ void PropertiesDialog::build() {
     // fixed size, a close box but no minimize or maximize button
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(Px(2850), Px(3045));
+    // the designed client area, grown by the device row
+    setFixedSize(Px(2850), Px(3045 + kDeviceRowHeight));
 
     tabSettings_ = new QTabWidget(this);
     tabSettings_->setObjectName(QStringLiteral("tabSettings"));
-    tabSettings_->setGeometry(Twips(120, 0, 2625, 2895));
+    tabSettings_->setGeometry(Twips(120, 0, 2625, 2895 + kDeviceRowHeight));
     // the frame is the tab's client area, so it sits at the client origin in front of the tabs
     fraSettings_ = new QFrame;
     fraSettings_->setObjectName(QStringLiteral("fraSettings"));
@@ -71,7 +69,7 @@ void PropertiesDialog::build() {
     label1_->setObjectName(QStringLiteral("Label1"));
     label1_->setWordWrap(true);
     label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label1_->setGeometry(Twips(120, 120, 495, 435));
+    label1_->setGeometry(FittedLabelRect(label1_, Twips(120, 120, 495, 435)));
 
     cboPort_ = new QComboBox(fraSettings_);
     cboPort_->setObjectName(QStringLiteral("cboPort"));
@@ -96,14 +94,18 @@ void PropertiesDialog::build() {
     cmdCancel_->setGeometry(Twips(1200, 1920, 1080, 300));
     cmdCancel_->setAutoDefault(false);
 
+    buildDeviceRow();
+
     QWidget::setTabOrder(tabSettings_, cboPort_);
-    QWidget::setTabOrder(cboPort_, cmdCancel_);
+    QWidget::setTabOrder(cboPort_, cboDevice_);
+    QWidget::setTabOrder(cboDevice_, cmdCancel_);
     QWidget::setTabOrder(cmdCancel_, cmdOK_);
     QWidget::setTabOrder(cmdOK_, option1_);
     QWidget::setTabOrder(option1_, option2_);
 
     connect(cmdOK_, &QPushButton::clicked, this, [this] { ok(); });
     connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cboPort_, &QComboBox::currentIndexChanged, this, [this] { showDeviceOfPort(); });
 }
 
 void PropertiesDialog::placeOver(const QWidget* mainWindow) {
@@ -121,6 +123,7 @@ void PropertiesDialog::LoadPropertySettings() {
         cboPort_->setItemData(n - 1, PortDevice(n, &settings_), Qt::ToolTipRole);
     }
     cboPort_->setCurrentIndex(link_.portNumber() - 1);
+    fillDevices();
 
     // the mode the application runs in, by the same test as start-up; the operator may change it
     const bool avRs422 = ReadAvRs422Mode(settings_);
@@ -148,17 +151,8 @@ void PropertiesDialog::warn(const QString& text) {
 }
 
 void PropertiesDialog::ok() {
-    const int chosen = cboPort_->currentIndex() + 1;
-    if (chosen != link_.portNumber()) {
-        QString error;
-        if (!link_.changePort(chosen, &settings_, &error)) {
-            warn(error);
-            // the old port is open again: show it, keep the dialog open, store nothing
-            cboPort_->setCurrentIndex(link_.portNumber() - 1);
-            cboPort_->repaint();
-            return;
-        }
-    }
+    if (!applyPortAndDevice())
+        return; // the old port is open again and shown; nothing is stored
 
     // a setting that cannot be written still holds for this run
     const bool standard = option1_->isChecked();

@@ -4,6 +4,8 @@
 // new one cannot be opened), stores "CommPort" and "Router Mode" and lets the main window follow
 // the mode through its hooks.
 
+#include "settings/ui/SerialDevices.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -30,7 +32,13 @@ struct PropertiesHooks {
     std::function<void()> showHelp;
     // The warning box; empty means ShowWarning.
     std::function<void(QWidget* parent, const QString& text)> warn;
+    // The serial devices offered in the device list; empty means SystemSerialDevices.
+    SerialDeviceList serialDevices;
 };
+
+// The new row under the designed elements: the device of the chosen port.
+inline constexpr int kDeviceRowTop = 2340;   // twips, in the settings frame
+inline constexpr int kDeviceRowHeight = 420; // the dialog and its tab strip grow by this
 
 class PropertiesDialog : public QDialog {
     Q_OBJECT
@@ -39,9 +47,13 @@ public:
                      QWidget* parent = nullptr);
 
     // Fills the dialog from the serial port and the settings: the port list "Com1".."Com16"
-    // (each with its device as tooltip) at the port's number, and the option of the mode the
+    // (each with its device as tooltip) at the port's number, the device list with the serial
+    // devices of the computer and the chosen port's device, and the option of the mode the
     // application runs in.
     void LoadPropertySettings();
+
+    // The device typed or chosen in the device list.
+    QString chosenDevice() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -49,6 +61,11 @@ protected:
 private:
     void build();
     void placeOver(const QWidget* mainWindow);
+    void buildDeviceRow();
+    void fillDevices();
+    void showDeviceOfPort();
+    bool applyPortAndDevice();
+    bool reopenOnDevice(QString* error);
     void ok();
     void warn(const QString& text);
 
@@ -64,6 +81,8 @@ private:
     QRadioButton* option2_ = nullptr;
     QPushButton* cmdOK_ = nullptr;
     QPushButton* cmdCancel_ = nullptr;
+    QLabel* lblDevice_ = nullptr;
+    QComboBox* cboDevice_ = nullptr;
 };
 
 } // namespace rove

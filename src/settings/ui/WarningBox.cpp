@@ -1,5 +1,6 @@
 #include "settings/ui/WarningBox.h"
 
+#include "log/Events.h"
 #include "settings/SettingsStore.h"
 
 #include <QMessageBox>
@@ -7,8 +8,10 @@
 namespace rove {
 
 void ShowWarning(QWidget* parent, const QString& text) {
+    events::ErrorShown(text);
     QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kApplicationTitle), text,
                     QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText); // paths, devices and names are shown as typed
     box.exec();
 }
 

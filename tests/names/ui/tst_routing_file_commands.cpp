@@ -2,7 +2,9 @@
 // Load_delay, the " not found!" loop, refused files, cancel, the busy pointer and the folder the
 // dialogs start in; then the application's own dialogs and warning box.
 
+#include "FileFaults.h"
 #include "LinkFakes.h"
+#include "TestFiles.h"
 #include "names/RoutingFile.h"
 #include "names/ui/RoutingFileCommands.h"
 #include "names/ui/RoutingFilePrompts.h"
@@ -89,6 +91,7 @@ private slots:
     void saveWritesTheReportedStateAndOpensThePort();
     void saveCancelledWritesNothing();
     void saveThatFailsIsReportedAfterTheBusyPointer();
+    void saveOnAFullDiskSaysWhyAndKeepsTheOldFile();
     void dialogsStartInTheLastFolder_data();
     void dialogsStartInTheLastFolder();
     void openHoldsTheFileForLoadDelay();
@@ -96,6 +99,8 @@ private slots:
     void openCancelledAfterAMissingFileChangesNothing();
     void openRefusesAFileThatCannotBeApplied_data();
     void openRefusesAFileThatCannotBeApplied();
+    void openRefusesWhatIsNoFile_data();
+    void openRefusesWhatIsNoFile();
     void openTakesANameTypedWithoutExtension_data();
     void openTakesANameTypedWithoutExtension();
     void applicationFileDialog_data();
@@ -148,6 +153,25 @@ void RoutingFileCommandsTest::saveThatFailsIsReportedAfterTheBusyPointer() {
     QVERIFY2(f.prompts.warnings[0].contains(QDir::toNativeSeparators(path)),
              qPrintable(f.prompts.warnings[0]));
     QVERIFY(f.link.line.isOpen());
+}
+
+void RoutingFileCommandsTest::saveOnAFullDiskSaysWhyAndKeepsTheOldFile() {
+    CommandFixture f;
+    const QString path = f.path(QStringLiteral("studio.sav"));
+    const QByteArray good = RoutingFileBytes(f.link.state);
+    QVERIFY(WriteAll(path, good));
+    f.link.state.VideoSource[1] = 12;
+    f.prompts.answers = {path};
+    // the disk fills up after 100 of the 258 bytes
+    WithDiskFullAfter(100, [&] { f.commands.SaveFileAs(); });
+    QCOMPARE(f.prompts.warnings.size(), 1);
+    const QString& w = f.prompts.warnings[0];
+    QVERIFY2(w.contains(QDir::toNativeSeparators(path)) &&
+                 w.contains(QStringLiteral("File too large")),
+             qPrintable(w));
+    QCOMPARE(ReadAll(path), good);
+    QCOMPARE(QDir(f.dir.path()).entryList(QStringList{QStringLiteral("studio.sav*")}),
+             QStringList{QStringLiteral("studio.sav")});
 }
 
 void RoutingFileCommandsTest::dialogsStartInTheLastFolder_data() {
@@ -209,8 +233,10 @@ void RoutingFileCommandsTest::openAsksAgainUntilTheFileExists() {
     CommandFixture f;
     f.write(QStringLiteral("good.sav"), GoodText(4));
     const QString missing1 = f.path(QStringLiteral("typo.sav"));
-    const QString missing2 = f.path(QStringLiteral("sub")); // a folder is no routing file
-    QDir(f.dir.path()).mkdir(QStringLiteral("sub"));
+    // a dangling link is no file either; a folder, a pipe or a device is refused with its own
+    // text (openRefusesWhatIsNoFile)
+    const QString missing2 = f.path(QStringLiteral("link.sav"));
+    QVERIFY(QFile::link(f.path(QStringLiteral("gone.sav")), missing2));
     f.prompts.answers = {missing1, missing2, f.path(QStringLiteral("good.sav"))};
 
     f.commands.OpenFile();
@@ -279,6 +305,42 @@ void RoutingFileCommandsTest::openRefusesAFileThatCannotBeApplied() {
     QCOMPARE(f.link.state.LoadedRouting, GoodText(2));
     QCOMPARE(f.link.state.LoadPending, pendingBefore);
     QCOMPARE(f.link.loadDelay.starts, starts);
+}
+
+void RoutingFileCommandsTest::openRefusesWhatIsNoFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("named pipe") << "pipe"
+                                << "It is a named pipe, not a file";
+    QTest::newRow("folder") << "folder"
+                            << "It is a folder, not a file";
+    QTest::newRow("device") << "device"
+                            << "It is a device, not a file";
+}
+
+void RoutingFileCommandsTest::openRefusesWhatIsNoFile() {
+    // said at once, without a second dialog, and nothing waits for a pipe's writer
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    CommandFixture f;
+    QString path = f.path(QStringLiteral("thing.sav"));
+    if (kind == QLatin1String("pipe"))
+        QVERIFY(MakeFifo(path));
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(path));
+    else
+        path = QStringLiteral("/dev/null");
+    f.link.state.LoadedRouting = GoodText(2);
+    f.prompts.answers = {path};
+
+    f.commands.OpenFile();
+
+    QCOMPARE(f.prompts.requests.size(), 1);
+    QCOMPARE(f.prompts.warnings.size(), 1);
+    const QString& w = f.prompts.warnings[0];
+    QVERIFY2(w.contains(QDir::toNativeSeparators(path)) && w.contains(reason), qPrintable(w));
+    QCOMPARE(f.link.state.LoadedRouting, GoodText(2));
+    QVERIFY(!f.link.state.LoadPending);
 }
 
 void RoutingFileCommandsTest::openTakesANameTypedWithoutExtension_data() {

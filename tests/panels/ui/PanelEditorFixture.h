@@ -11,6 +11,7 @@
 #include "panels/ui/WrapButton.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QList>
 #include <QPointer>
@@ -19,11 +20,18 @@
 
 namespace rove::test {
 
-// Names that tell sources from destinations and carry the 0-based row.
+// Names that tell sources from destinations and carry the 0-based row, unless the test gives a
+// row a name of its own.
 class FakeNames final : public NameProvider {
 public:
-    QString sourceName(int row) const override { return QStringLiteral("src %1").arg(row); }
-    QString destinationName(int row) const override { return QStringLiteral("dst %1").arg(row); }
+    QString sourceName(int row) const override {
+        return sources.value(row, QStringLiteral("src %1").arg(row));
+    }
+    QString destinationName(int row) const override {
+        return destinations.value(row, QStringLiteral("dst %1").arg(row));
+    }
+    QHash<int, QString> sources;
+    QHash<int, QString> destinations;
 };
 
 // The 290-character status frame of a panel at an address, with its type and map.

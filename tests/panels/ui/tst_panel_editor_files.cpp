@@ -7,9 +7,16 @@
 #include "panels/PanelFile.h"
 #include "settings/SettingsStore.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/stat.h>
 
 using namespace rove;
 using namespace rove::test;
@@ -53,6 +60,9 @@ private slots:
     void badFilesLeaveTheMap_data();
     void badFilesLeaveTheMap();
     void dialogsStartInTheFolderLastUsed();
+    void whatIsNotAFileIsRefusedWithoutOpeningIt_data();
+    void whatIsNotAFileIsRefusedWithoutOpeningIt();
+    void thePlatformDialogStartsInTheFolderAndPassesAMissingName();
 };
 
 void PanelEditorFilesTest::saveWritesTheFileBytesOfTheMap() {
@@ -212,7 +222,7 @@ void PanelEditorFilesTest::loadFindsTheFileWithoutItsExtensionTyped() {
 
 void PanelEditorFilesTest::badFilesLeaveTheMap_data() {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<int>("badSlot"); // -1: no message
+    QTest::addColumn<int>("badSlot"); // -1: too short to be a panel file
     QByteArray low = GoldenDefault();
     low[37] = char(96);
     QByteArray high = GoldenDefault();
@@ -240,8 +250,11 @@ void PanelEditorFilesTest::badFilesLeaveTheMap() {
     sevens.fill(7);
     QCOMPARE(f.panel.PanelData, sevens);
     QCOMPARE(f.button(0)->text(), QStringLiteral("src 7"));
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY(f.messages[0].contains(QDir::toNativeSeparators(source)));
     if (badSlot < 0) {
-        QVERIFY(f.messages.isEmpty());
+        QVERIFY(f.messages[0].contains(QStringLiteral("not a control panel file")));
+        QVERIFY(f.messages[0].contains(QStringLiteral("not changed")));
     } else {
         QCOMPARE(f.messages.size(), 1);
         QCOMPARE(f.messages[0], BadPanelFileText(source, badSlot, quint8(bytes[badSlot])));
@@ -267,6 +280,78 @@ void PanelEditorFilesTest::dialogsStartInTheFolderLastUsed() {
     QCOMPARE(f.dialogs[2].folder, maps);
     f.editor->Save_file_Click();
     QCOMPARE(f.dialogs[3].folder, f.dir.path());
+}
+
+void PanelEditorFilesTest::whatIsNotAFileIsRefusedWithoutOpeningIt_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder") << QStringLiteral("folder");
+    QTest::newRow("a named pipe") << QStringLiteral("pipe"); // opening it would wait for ever
+    QTest::newRow("a device") << QStringLiteral("device");
+}
+
+void PanelEditorFilesTest::whatIsNotAFileIsRefusedWithoutOpeningIt() {
+    QFETCH(QString, kind);
+    FileFixture f;
+    f.panel.PanelData.fill(9);
+    QString chosen = f.path(QStringLiteral("odd.cpf"));
+    if (kind == QStringLiteral("folder"))
+        QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("odd.cpf")));
+    else if (kind == QStringLiteral("pipe"))
+        QCOMPARE(::mkfifo(QFile::encodeName(chosen).constData(), 0600), 0);
+    else
+        chosen = QStringLiteral("/dev/zero");
+    f.dialogAnswers << chosen;
+
+    f.editor->Load_file_Click();
+
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY(f.messages[0].contains(QDir::toNativeSeparators(chosen)));
+    QVERIFY(f.messages[0].contains(QStringLiteral("not a file")));
+    PanelMap nines{};
+    nines.fill(9);
+    QCOMPARE(f.panel.PanelData, nines);
+    QCOMPARE(f.dialogs.size(), 1);
+    QVERIFY(f.editor->isEnabled());
+}
+
+void PanelEditorFilesTest::thePlatformDialogStartsInTheFolderAndPassesAMissingName() {
+    // the real dialog: it starts where it is told, and hands back the name of a file that is
+    // not there for the load command to report, without a box of its own
+    QTemporaryDir dir;
+    PanelFileDialog request;
+    request.kind = PanelFileDialog::Kind::Open;
+    request.title = QStringLiteral("Open Control Panel File");
+    request.filter = QString::fromLatin1(kPanelFileFilter);
+    request.folder = dir.path();
+    QString startedIn;
+    int otherBoxes = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            ++otherBoxes;
+            box->close();
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog)
+            return;
+        if (startedIn.isEmpty()) {
+            startedIn = dialog->directory().absolutePath();
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(QStringLiteral("missing.cpf"));
+            QTest::keyClick(name, Qt::Key_Return); // as the operator confirms the name
+        } else {
+            dialog->reject();
+        }
+    });
+    poll.start(10);
+    const QString chosen = RunPanelFileDialog(nullptr, request);
+    poll.stop();
+    QCOMPARE(startedIn, QDir(dir.path()).absolutePath());
+    QCOMPARE(otherBoxes, 0);
+    QCOMPARE(chosen, QDir(dir.path()).absoluteFilePath(QStringLiteral("missing.cpf")));
 }
 
 QTEST_MAIN(PanelEditorFilesTest)

@@ -1,7 +1,13 @@
 // The panel editor's selector: the source or destination list over a slot button, where it is
-// placed, and Enter, Escape and losing the focus.
+// placed, Enter, Escape and losing the focus, and a choice made in its popup.
 
 #include "PanelEditorFixture.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 
 using namespace rove;
 using namespace rove::test;
@@ -15,6 +21,9 @@ private slots:
     void escapeAndLosingTheFocusChangeNothing_data();
     void escapeAndLosingTheFocusChangeNothing();
     void aSelectorWhoseSlotChangesRoleCloses();
+    void aChoiceInThePopupIsTaken_data();
+    void aChoiceInThePopupIsTaken();
+    void namesAreShownAsText();
 };
 
 void PanelEditorSelectorTest::listsAndPlacement_data() {
@@ -161,6 +170,99 @@ void PanelEditorSelectorTest::aSelectorWhoseSlotChangesRoleCloses() {
     QVERIFY(Shown(f.selector()));
     QTest::mouseClick(f.button(70), Qt::LeftButton);
     QCOMPARE(f.selector()->itemText(0), QStringLiteral("src 0"));
+}
+
+void PanelEditorSelectorTest::aChoiceInThePopupIsTaken_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("F4") << QStringLiteral("F4");
+    QTest::newRow("Alt+Down") << QStringLiteral("Alt+Down");
+    QTest::newRow("the arrow") << QStringLiteral("arrow");
+}
+
+void PanelEditorSelectorTest::aChoiceInThePopupIsTaken() {
+    QFETCH(QString, how);
+    EditorFixture f;
+    f.open();
+    QVERIFY(f.showActive());
+    EditorFixture::choose(f.type(), 3);
+    QTest::mouseClick(f.button(70), Qt::LeftButton);
+    QComboBox* list = f.selector();
+
+    if (how == QStringLiteral("F4"))
+        QTest::keyClick(list, Qt::Key_F4);
+    else if (how == QStringLiteral("Alt+Down"))
+        QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+    else
+        list->showPopup(); // what a click on the arrow does
+    QAbstractItemView* popup = list->view();
+    QTRY_VERIFY(popup->isVisible());
+    QVERIFY(Shown(list)); // the popup holds the focus: still editing
+    QVERIFY(list->isEnabled());
+
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+
+    QCOMPARE(f.panel.PanelData[70], std::uint8_t(8));
+    QCOMPARE(f.button(70)->text(), QStringLiteral("dst 8"));
+    QTRY_VERIFY(!Shown(list));
+    // the offscreen platform leaves the popup's window active: the editor is activated again
+    QTest::qWait(20);
+    QVERIFY(f.showActive());
+
+    // the arrow keys on the closed list only move its selection
+    QTest::mouseClick(f.button(71), Qt::LeftButton);
+    QVERIFY(Shown(list));
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentIndex(), 8);
+    QTest::qWait(1);
+    QVERIFY(Shown(list));
+    QTest::keyClick(list, Qt::Key_Escape);
+    QCOMPARE(f.panel.PanelData[71], std::uint8_t(7));
+}
+
+void PanelEditorSelectorTest::namesAreShownAsText() {
+    // names that look like markup, or carry a shortcut's "&", show as typed
+    const QStringList names{QStringLiteral("<img src=\"/dev/zero\">"),
+                            QStringLiteral("<b>bold</b>"), QStringLiteral("R&D < 2"),
+                            QStringLiteral("&")};
+    EditorFixture f;
+    for (int row = 0; row < names.size(); ++row) {
+        f.names.sources.insert(row, names[row]);
+        f.names.destinations.insert(row, names[row]);
+    }
+    f.open();
+    QVERIFY(f.showActive());
+    EditorFixture::choose(f.type(), 3);
+    for (int row = 0; row < names.size(); ++row) {
+        QCOMPARE(f.button(row)->text(), names[row]);
+        QCOMPARE(f.button(64 + row)->text(), names[row]);
+        QVERIFY(f.button(row)->shortcut().isEmpty()); // no Alt+D for "R&D"
+    }
+    QTest::mouseClick(f.button(64), Qt::LeftButton);
+    for (int row = 0; row < names.size(); ++row)
+        QCOMPARE(f.selector()->itemText(row), names[row]);
+    // drawn as text: the picture is never read (it would never end)
+    QVERIFY(!f.editor->grab().isNull());
+    QTest::keyClick(f.selector(), Qt::Key_Escape);
+
+    // a message that names such a file shows the name as it is
+    Qt::TextFormat format = Qt::RichText;
+    QString shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        format = box->textFormat();
+        shown = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll.start(10);
+    ShowPanelMessage(f.editor, names[0] + QStringLiteral(" not found!"));
+    poll.stop();
+    QCOMPARE(format, Qt::PlainText);
+    QCOMPARE(shown, names[0] + QStringLiteral(" not found!"));
 }
 
 QTEST_MAIN(PanelEditorSelectorTest)

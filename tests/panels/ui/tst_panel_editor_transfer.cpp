@@ -5,6 +5,10 @@
 #include "PanelEditorFixture.h"
 
 #include "link/CommandFrame.h"
+#include "panels/PanelFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace rove;
 using namespace rove::test;
@@ -58,6 +62,9 @@ private slots:
     void closingDuringAWriteStopsIt();
     void editsAndChoicesAreIgnoredWhileWriting();
     void withoutTheLinkIndicatorWriteIsOff();
+    void aWriteWhosePanelIsGoneCanBeCancelled_data();
+    void aWriteWhosePanelIsGoneCanBeCancelled();
+    void theMapCanBeSavedDuringAWrite();
 };
 
 void PanelEditorTransferTest::searchingUntilTheFifthFrame() {
@@ -198,7 +205,7 @@ void PanelEditorTransferTest::writeRunsUntilThePanelReportsTheMap() {
         QVERIFY(Shown(f.write()));
         QCOMPARE(f.write()->text(), QStringLiteral("Cancel Write"));
         QCOMPARE(f.write()->background(), QColor(255, 0, 0));
-        QVERIFY(!f.save()->isEnabled());
+        QVERIFY(f.save()->isEnabled()); // the map being written can be kept in a file
         QVERIFY(!f.load()->isEnabled());
         QVERIFY(!f.read()->isEnabled());
         QVERIFY(!f.address()->isEnabled());
@@ -216,8 +223,7 @@ void PanelEditorTransferTest::writeRunsUntilThePanelReportsTheMap() {
     writing();
     f.step(PanelFrame(4, 4, f.reported));
     QVERIFY(f.panel.PanelWriteActive);
-    QVERIFY(!Shown(f.write())); // not present for the moment
-    QCOMPARE(f.write()->text(), QStringLiteral("Cancel Write"));
+    writing(); // not present for the moment, and still cancellable
 
     // the panel takes the map: present again after five frames, done at the first comparison
     f.reported = f.panel.PanelData;
@@ -306,6 +312,66 @@ void PanelEditorTransferTest::withoutTheLinkIndicatorWriteIsOff() {
     f.step(f.frame());
     QVERIFY(Shown(f.write()));
     QVERIFY(f.write()->isEnabled());
+}
+
+void PanelEditorTransferTest::aWriteWhosePanelIsGoneCanBeCancelled_data() {
+    QTest::addColumn<QByteArray>("frame"); // what the router reports once the panel is gone
+    QTest::addColumn<bool>("connected");
+    // a router without a panel reports no address and type 0
+    QTest::newRow("no panel") << PanelFrame(127, 0, {}) << true;
+    QTest::newRow("another panel, type 1") << PanelFrame(5, 1, DefaultMap()) << true;
+    QTest::newRow("no panel, link indicator off") << PanelFrame(127, 0, {}) << false;
+}
+
+void PanelEditorTransferTest::aWriteWhosePanelIsGoneCanBeCancelled() {
+    QFETCH(QByteArray, frame);
+    QFETCH(bool, connected);
+    PresentPanel f;
+    f.openPresent(6);
+    f.edit(3, 44);
+    QTest::mouseClick(f.write(), Qt::LeftButton);
+    f.steps(f.frame(), 3);
+    QCOMPARE(f.type()->currentIndex(), 4);
+
+    // the panel is unplugged: the write goes on, the type and the layout stay the panel's
+    f.connected = connected;
+    f.steps(frame, 10);
+    QVERIFY(f.panel.PanelWriteActive);
+    QVERIFY(!f.panel.present());
+    QVERIFY(Shown(f.write()));
+    QVERIFY(f.write()->isEnabled());
+    QCOMPARE(f.write()->text(), QStringLiteral("Cancel Write"));
+    QCOMPARE(f.type()->currentIndex(), 4);
+    QCOMPARE(f.editor->windowSizeTwips(), (TwipsSize{11700, 7800}));
+    QVERIFY(Shown(f.button(95)));
+
+    // the operator cancels: the edited map stays, nothing is written any more
+    QTest::mouseClick(f.write(), Qt::LeftButton);
+    QVERIFY(!f.panel.PanelWriteActive);
+    QCOMPARE(quint8(f.commandFrame()[kWriteFlagByte]), quint8(128));
+    QCOMPARE(f.panel.PanelData[3], std::uint8_t(44));
+    QVERIFY(f.load()->isEnabled());
+}
+
+void PanelEditorTransferTest::theMapCanBeSavedDuringAWrite() {
+    QTemporaryDir dir;
+    PresentPanel f;
+    f.openPresent(6);
+    f.edit(7, 50);
+    QTest::mouseClick(f.write(), Qt::LeftButton);
+    f.steps(PanelFrame(127, 0, {}), 3); // the panel has gone
+    const QString path = dir.filePath(QStringLiteral("kept.cpf"));
+    f.dialogAnswers = QStringList{path};
+
+    QTest::mouseClick(f.save(), Qt::LeftButton);
+
+    QCOMPARE(f.dialogs.size(), 1);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), PanelFileBytes(f.panel.PanelData));
+    QCOMPARE(f.panel.PanelData[7], std::uint8_t(50));
+    QVERIFY(f.panel.PanelWriteActive); // the write goes on
+    QVERIFY(f.messages.isEmpty());
 }
 
 QTEST_MAIN(PanelEditorTransferTest)

@@ -2,6 +2,7 @@
 // failure of a port change, Cancel, Esc, Enter and F1.
 
 #include "LinkFakes.h"
+#include "matrix/Twips.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/PropertiesDialog.h"
 
@@ -94,7 +95,8 @@ void PropertiesDialogTest::elementsAsDesigned() {
     DialogFixture f;
     QCOMPARE(f.dialog->objectName(), QStringLiteral("frmProperties"));
     QCOMPARE(f.dialog->windowTitle(), QStringLiteral("Properties"));
-    QCOMPARE(f.dialog->size(), QSize(190, 203)); // 2850 x 3045 twips
+    // 2850 x 3045 twips, grown by the device row
+    QCOMPARE(f.dialog->size(), QSize(190, 203 + Px(kDeviceRowHeight)));
     QCOMPARE(f.dialog->minimumSize(), f.dialog->maximumSize());
     QVERIFY(!(f.dialog->windowFlags() & Qt::WindowMinMaxButtonsHint));
     auto* tab = f.child<QTabWidget>("tabSettings");
@@ -108,8 +110,22 @@ void PropertiesDialogTest::elementsAsDesigned() {
     QCOMPARE(f.child<QPushButton>("cmdOK")->text(), QStringLiteral("OK"));
     QVERIFY(f.child<QPushButton>("cmdOK")->isDefault());
     QCOMPARE(f.child<QPushButton>("cmdCancel")->text(), QStringLiteral("Cancel"));
+    // the designed elements keep their places; the caption grows from its designed corner
     QCOMPARE(f.port()->geometry(), QRect(48, 16, 95, 21));
+    QCOMPARE(f.child<QPushButton>("cmdOK")->geometry(), QRect(0, 128, 72, 20));
     QCOMPARE(f.child<QPushButton>("cmdCancel")->geometry(), QRect(80, 128, 72, 20));
+    QCOMPARE(f.option1()->geometry().topLeft(), QPoint(8, 56));
+    QCOMPARE(f.option2()->geometry().topLeft(), QPoint(8, 88));
+    const QRect label = f.child<QLabel>("Label1")->geometry();
+    QCOMPARE(label.topLeft(), QPoint(8, 8));
+    QVERIFY(label.width() >= 33 && label.height() >= 29);
+    QVERIFY(label.right() < f.port()->geometry().left());
+    // the device row under them
+    auto* device = f.child<QComboBox>("cboDevice");
+    QVERIFY(device->isEditable());
+    QCOMPARE(device->geometry().top(), Px(kDeviceRowTop));
+    QVERIFY(device->geometry().bottom() < f.child<QFrame>("fraSettings")->height());
+    QCOMPARE(f.child<QLabel>("lblDevice")->text(), QStringLiteral("Device"));
 }
 
 void PropertiesDialogTest::tabOrder() {
@@ -117,7 +133,7 @@ void PropertiesDialogTest::tabOrder() {
     QApplication::setActiveWindow(f.dialog.get());
     QVERIFY(QTest::qWaitForWindowActive(f.dialog.get()));
     f.port()->setFocus();
-    const char* order[] = {"cmdCancel", "cmdOK", "Option1"};
+    const char* order[] = {"cboDevice", "cmdCancel", "cmdOK", "Option1"};
     for (const char* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(next));
@@ -262,6 +278,7 @@ void PropertiesDialogTest::failureIsShownInTheApplicationsWarningBox() {
     f.port()->setCurrentIndex(8);
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Qt::TextFormat format = Qt::RichText;
     int boxes = 0;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -272,6 +289,7 @@ void PropertiesDialogTest::failureIsShownInTheApplicationsWarningBox() {
         title = box->windowTitle();
         text = box->text();
         icon = box->icon();
+        format = box->textFormat();
         QCOMPARE(box->standardButtons(), QMessageBox::Ok);
         box->button(QMessageBox::Ok)->click();
     });
@@ -281,6 +299,7 @@ void PropertiesDialogTest::failureIsShownInTheApplicationsWarningBox() {
     QCOMPARE(boxes, 1);
     QCOMPARE(title, QStringLiteral("Rove Vodev"));
     QCOMPARE(icon, QMessageBox::Warning);
+    QCOMPARE(format, Qt::PlainText); // a device typed as "<b>x</b>" shows as typed
     QCOMPARE(text, QStringLiteral("cannot open ") + PortDevice(9, &f.settings));
     QVERIFY(f.dialog->isVisible());
 }
@@ -336,8 +355,9 @@ void PropertiesDialogTest::centredOnTheMainWindow() {
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     PropertiesDialog dialog(link.link, settings, {}, &main);
     const QRect m = main.frameGeometry();
+    const int height = 203 + Px(kDeviceRowHeight);
     QCOMPARE(dialog.pos(),
-             QPoint(m.left() + m.width() / 2 - 190 / 2, m.top() + m.height() / 2 - 203 / 2));
+             QPoint(m.left() + m.width() / 2 - 190 / 2, m.top() + m.height() / 2 - height / 2));
 }
 
 QTEST_MAIN(PropertiesDialogTest)

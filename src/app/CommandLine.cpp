@@ -1,0 +1,134 @@
+#include "app/CommandLine.h"
+
+#include "link/PortOverride.h"
+#include "link/RouterLink.h"
+#include "settings/SettingsStore.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdio>
+
+namespace rove {
+
+namespace {
+
+// Options that QGuiApplication and QApplication take for themselves.
+bool IsWindowSystemOption(const QString& name) {
+    static const QStringList names = {QStringLiteral("platform"),
+                                      QStringLiteral("platformpluginpath"),
+                                      QStringLiteral("platformtheme"),
+                                      QStringLiteral("plugin"),
+                                      QStringLiteral("qwindowgeometry"),
+                                      QStringLiteral("qwindowicon"),
+                                      QStringLiteral("qwindowtitle"),
+                                      QStringLiteral("reverse"),
+                                      QStringLiteral("session"),
+                                      QStringLiteral("display"),
+                                      QStringLiteral("geometry"),
+                                      QStringLiteral("style"),
+                                      QStringLiteral("stylesheet"),
+                                      QStringLiteral("widgetcount"),
+                                      QStringLiteral("qmljsdebugger"),
+                                      QStringLiteral("nograb"),
+                                      QStringLiteral("dograb"),
+                                      QStringLiteral("title"),
+                                      QStringLiteral("name"),
+                                      QStringLiteral("visual")};
+    return names.contains(name);
+}
+
+void Print(FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+// The usage names the program as it is installed, not by the path it was started with.
+QString HelpText(const QCommandLineParser& parser) {
+    QString text = parser.helpText();
+    const QString usage = QStringLiteral("Usage: ");
+    if (text.startsWith(usage)) {
+        const qsizetype end = text.indexOf(QLatin1Char(' '), usage.size());
+        if (end > 0)
+            text.replace(usage.size(), end - usage.size(), QCoreApplication::applicationName());
+    }
+    return text;
+}
+
+} // namespace
+
+std::optional<int> ReadCommandLine(const QStringList& arguments, CommandLinePass pass,
+                                   CommandLine& options) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Operates the 64 x 64 routing switcher."));
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption port(
+        QStringLiteral("port"),
+        QStringLiteral("Use DEVICE for the chosen port in this run; the settings stay as they "
+                       "are."),
+        QStringLiteral("DEVICE"));
+    const QCommandLineOption config(
+        QStringLiteral("config"),
+        QStringLiteral("Keep the settings in DIR/rove-vodev/settings.ini instead of the "
+                       "per-user settings."),
+        QStringLiteral("DIR"));
+    parser.addOption(port);
+    parser.addOption(config);
+
+    const bool parsed = parser.parse(arguments);
+    if (parsed && parser.isSet(help)) {
+        Print(stdout, HelpText(parser));
+        return 0;
+    }
+    if (parsed && parser.isSet(version)) {
+        Print(stdout, QCoreApplication::applicationName() + QLatin1Char(' ') +
+                          QCoreApplication::applicationVersion() + QLatin1Char('\n'));
+        return 0;
+    }
+
+    QString error = parser.errorText();
+    if (pass == CommandLinePass::BeforeWindowSystem) {
+        // the window system's options and their values are read later
+        QStringList unknown = parser.unknownOptionNames();
+        const bool someWindowSystem = unknown.removeIf(IsWindowSystemOption) > 0;
+        if (parsed || (someWindowSystem && unknown.isEmpty()))
+            return std::nullopt;
+        if (someWindowSystem)
+            error =
+                QStringLiteral("Unknown option '%1'.").arg(unknown.join(QStringLiteral("', '")));
+    } else if (parsed && !parser.positionalArguments().isEmpty()) {
+        error =
+            QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
+    }
+    if (!error.isEmpty()) {
+        Print(stderr, QCoreApplication::applicationName() + QStringLiteral(": ") + error +
+                          QStringLiteral("\n\n") + HelpText(parser));
+        return kUsageExitStatus;
+    }
+    options.port = parser.value(port);
+    options.configFolder = parser.value(config);
+    return std::nullopt;
+}
+
+QString SettingsFilePath(const CommandLine& options) {
+    if (options.configFolder.isEmpty())
+        return {};
+    return QDir(options.configFolder).absoluteFilePath(QStringLiteral("rove-vodev/settings.ini"));
+}
+
+void ApplyPortOption(const CommandLine& options, const SettingsStore& settings) {
+    if (options.port.isEmpty())
+        return;
+    // the port number the link's set-up reads; one that is not a port number leaves port 1
+    bool isNumber = false;
+    int number = settings.read(QLatin1String(kCommPortSection), QLatin1String(kCommPortKey))
+                     .trimmed()
+                     .toInt(&isNumber);
+    if (!isNumber || number < kFirstPortNumber || number > kLastPortNumber)
+        number = kFirstPortNumber;
+    SetPortDeviceOverride(number, options.port);
+}
+
+} // namespace rove

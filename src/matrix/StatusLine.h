@@ -1,0 +1,30 @@
+#pragma once
+// The status line at the main window's bottom edge: the chosen destination by number and name,
+// its route in words as the router reports it, its lock, and the chosen source. It keeps the
+// chosen destination legible while its own tile carries markers and buttons. Plain text: names
+// are shown as typed, never as markup.
+
+#include <QString>
+
+namespace rove {
+
+struct StatusLineFacts {
+    int destination = 64; // 0-based; above 63: none chosen
+    QString destinationName;
+    bool routeKnown = false; // the router is connected and has reported the route
+    bool avRs422Mode = false;
+    int video = 0; // 0-based sources of the three layers
+    int audio1 = 0;
+    int audio2 = 0;
+    bool locked = false;
+    bool lockRequested = false; // a lock toggle is requested and not yet answered
+    int source = 64;            // the chosen source, 0-based; above 63: none
+    QString sourceName;
+    bool operator==(const StatusLineFacts&) const = default;
+};
+
+// For example: Destination 10 "Studio B": video SRC 1, audio ch 1 SRC 1, audio ch 2 SRC 3,
+// locked — source 6 "Camera 6" chosen
+QString StatusLineText(const StatusLineFacts& facts);
+
+} // namespace rove
