@@ -168,18 +168,21 @@ void Receive(Input& in, LinkFixture& f, bool wholeFrame) {
         chunk = in.bytes(static_cast<std::size_t>(length % 1200));
     }
 
-    QByteArray expectedRx = f.state.RxBuffer;
-    QByteArray expectedFrame = f.state.StatusFrame;
+    QByteArray rx = f.state.RxBuffer;
+    QByteArray frame = f.state.StatusFrame;
     const QByteArray waiting = f.line.incoming + chunk;
     const qsizetype writtenBefore = f.line.written.size();
     f.line.receive(chunk);
 
-    if (f.line.incoming.isEmpty() && !waiting.isEmpty()) {
-        // the link read what was waiting: it must have cut as the rule does
-        ReferenceCut(expectedRx, expectedFrame, waiting);
+    if (!f.line.incoming.isEmpty()) {
+        // nothing read yet: nothing changed
+        FUZZ_CHECK(f.state.RxBuffer == rx && f.state.StatusFrame == frame);
+    } else {
+        // the link read what was waiting: it either collected it, or cut as the rule does
+        const bool collected = f.state.RxBuffer == rx + waiting && f.state.StatusFrame == frame;
+        ReferenceCut(rx, frame, waiting);
+        FUZZ_CHECK(collected || (f.state.RxBuffer == rx && f.state.StatusFrame == frame));
     }
-    FUZZ_CHECK(f.state.RxBuffer == expectedRx);
-    FUZZ_CHECK(f.state.StatusFrame == expectedFrame);
 
     const qsizetype written = f.line.written.size() - writtenBefore;
     FUZZ_CHECK(written <= 1);

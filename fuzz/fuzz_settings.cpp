@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QStringDecoder>
 
 using namespace rove;
 using rove::fuzz::AllOf;
@@ -77,7 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const QStringList keys = SampleKeys();
     const QString named = QStringLiteral("Src ") + NumberText(7) + QStringLiteral(" Name");
-    const QString name = QString::fromUtf8(file.left(file.indexOf('\n'))).left(200);
+    // decoded keeping a leading U+FEFF, which QString::fromUtf8 would drop
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    const QString name = QString(utf8.decode(file.left(file.indexOf('\n')))).left(200);
     Reading before;
     {
         SettingsStore store;

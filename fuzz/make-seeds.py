@@ -111,3 +111,6 @@ Dest  1 Name=<b>Stage</b> & more
 Com3=/dev/ttyUSB0
 """
 put("settings", "hand-written.ini", hand.encode())
+# a name of a control character and U+FEFF: written as "\x4" and the mark, it once read back as
+# its escaped form (the mark after the escape was dropped in decoding)
+put("settings", "mark-after-escape.ini", b"\x04\xef\xbb\xbft\x00\n")
