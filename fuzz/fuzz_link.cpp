@@ -1,5 +1,6 @@
 // The link as the router's line meets it: arbitrary byte chunks arrive on a faked serial line,
-// interleaved with timer ticks, operator requests, port toggles and the panel editor. After
+// interleaved with timer ticks, operator requests, port toggles, a lost device and its re-open,
+// and the panel editor. After
 // every step the crosspoint state and every frame written must be sound, and the cut of the
 // received bytes must match a plain reading of the framing rule.
 //
@@ -125,10 +126,11 @@ void Request(Input& in, LinkFixture& f) {
     }
 }
 
-// The panel editor and the line's own state.
+// The panel editor and the line's own state: a busy output, a refused open, a lost device and
+// the tick of the re-open timer.
 void Surroundings(Input& in, LinkFixture& f) {
     PanelState& p = f.panel;
-    switch (in.number(6)) {
+    switch (in.number(8)) {
     case 0:
         p.PanelEditorOpen = !p.PanelEditorOpen;
         p.PanelAddress = p.PanelEditorOpen ? in.number(kPanelAddresses) : kPanelAddressNone;
@@ -147,8 +149,14 @@ void Surroundings(Input& in, LinkFixture& f) {
         f.line.refuseOpen = in.byte() & 1;
         f.link.togglePort();
         break;
-    default:
+    case 5:
         f.link.ensurePortOpen();
+        break;
+    case 6:
+        f.line.lose(QStringLiteral("hang-up"));
+        break;
+    default:
+        f.reopen.fire();
         break;
     }
 }
@@ -188,6 +196,7 @@ void Receive(Input& in, LinkFixture& f, bool wholeFrame) {
     FUZZ_CHECK(written <= 1);
     if (written == 1) {
         FUZZ_CHECK(f.link.isConnected()); // the waiting state never answers
+        FUZZ_CHECK(f.line.isOpen());
         FUZZ_CHECK(f.line.written.last() == f.link.lastCommandFrame());
         CheckCommandFrame(f.line.written.last(), f);
     }
