@@ -1,8 +1,8 @@
 // The link as the router's line meets it: arbitrary byte chunks arrive on a faked serial line,
 // interleaved with timer ticks, operator requests, port toggles, a lost device and its re-open,
-// and the panel editor. After
-// every step the crosspoint state and every frame written must be sound, and the cut of the
-// received bytes must match a plain reading of the framing rule.
+// and the panel editor. After every step the crosspoint state and every frame written must be
+// sound, and the received bytes must be collected or cut as a plain reading of the framing rule
+// cuts them.
 //
 // Input: a sequence of steps. The first byte of a step chooses it (see LLVMFuzzerTestOneInput);
 // a chunk carries its length in the next two bytes. The link and its fakes are those of the
