@@ -1,5 +1,7 @@
 #include "settings/IniText.h"
 
+#include <QStringDecoder>
+
 #include <cstring>
 #include <optional>
 
@@ -8,6 +10,14 @@ namespace rove {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// The text of UTF-8 bytes, every character kept: QString::fromUtf8 drops a byte order mark at
+// the start, but inside a key or a value U+FEFF is a character like any other (the file's own
+// mark is dropped with the file).
+QString Utf8Text(QByteArrayView bytes) {
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
 
 bool IsHexDigit(char16_t c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -84,7 +94,7 @@ std::optional<QString> Unescaped(QByteArrayView raw) {
     qsizetype plainFrom = -1;
     auto endPlain = [&](qsizetype at) {
         if (plainFrom >= 0)
-            out += QString::fromUtf8(raw.sliced(plainFrom, at - plainFrom));
+            out += Utf8Text(raw.sliced(plainFrom, at - plainFrom));
         plainFrom = -1;
     };
     for (qsizetype i = 0; i < raw.size(); ++i) {
@@ -152,7 +162,7 @@ QByteArray EncodeIniKey(const QString& key) {
 }
 
 QString DecodeIniKey(QByteArrayView raw) {
-    const QString text = QString::fromUtf8(raw);
+    const QString text = Utf8Text(raw);
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size();) {
@@ -199,7 +209,7 @@ QByteArray EncodeIniValue(const QString& value) {
 }
 
 QString DecodeIniValue(QByteArrayView raw) {
-    const QString literal = QString::fromUtf8(raw);
+    const QString literal = Utf8Text(raw);
     // only an escaped form holds a quote or a backslash or starts with "@"
     if (!raw.contains('"') && !raw.contains('\\') && !raw.startsWith('@'))
         return literal;

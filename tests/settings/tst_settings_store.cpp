@@ -112,6 +112,9 @@ void SettingsStoreTest::anyTextIsAValue_data() {
     QTest::newRow("other scripts") << QString::fromUtf8("Студия 2 — 東京 ☃");
     QTest::newRow("ini syntax") << QString("a=b;c\"d[e]\\f,g");
     QTest::newRow("line breaks") << QString("two\nlines");
+    // U+FEFF (a zero-width no-break space, pasted with a name) is a byte order mark in UTF-8
+    QTest::newRow("U+FEFF first") << QStringView(u"\uFEFFCam 1").toString();
+    QTest::newRow("U+FEFF after an escape") << QStringView(u"\u0004\uFEFFt").toString();
 }
 
 void SettingsStoreTest::anyTextIsAValue() {
