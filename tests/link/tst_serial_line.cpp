@@ -1,33 +1,14 @@
 // The real serial line: the fixed line settings on a pseudo-terminal, and the error texts of a
 // port that cannot be opened.
 
+#include "PseudoTerminal.h"
 #include "link/QtSerialLine.h"
 
 #include <QTest>
-#include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 using namespace rove;
-
-namespace {
-
-// A pseudo-terminal whose slave side stands in for a serial port.
-struct PseudoTerminal {
-    PseudoTerminal() {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0)
-            slave = QString::fromLocal8Bit(ptsname(master));
-    }
-    ~PseudoTerminal() {
-        if (master >= 0)
-            ::close(master);
-    }
-    int master = -1;
-    QString slave;
-};
-
-} // namespace
+using rove::test::PseudoTerminal;
 
 class SerialLineTest : public QObject {
     Q_OBJECT
