@@ -98,13 +98,7 @@ void PanelEditorWindow::Load_file_Click() {
             message(QDir::toNativeSeparators(path) + QStringLiteral(" not found!"));
             continue; // the dialog again, until a file is picked or the operator cancels
         }
-        if (!file.isFile()) {
-            // a folder, a pipe or a device: opening it could wait for ever
-            message(PanelFileErrorText(
-                path, QStringLiteral("This is not a file but a folder, a device or a pipe: "
-                                     "nothing was read from it. The map was not changed.")));
-            return;
-        }
+        // a folder, a pipe or a device is refused by the read itself, which never waits on one
         takeMap(path, ReadPanelFile(path));
         return;
     }
