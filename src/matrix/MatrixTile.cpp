@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace rove {
@@ -90,8 +91,19 @@ MatrixTile::MatrixTile(Band band, int row, QWidget* parent)
 void MatrixTile::setRouting(const Routing& routing) {
     if (routing_ == routing)
         return;
+    // a new source or dot repaints the strip alone; the caption and the frame stay as they are
+    const bool stripOnly = routing.shown && routing_.shown && routing.locked == routing_.locked;
     routing_ = routing;
-    update();
+    if (stripOnly)
+        update(stripRect());
+    else
+        update();
+}
+
+QRect MatrixTile::stripRect() const {
+    // the frame is drawn over its edges
+    const QRect box = rect();
+    return {box.left(), box.bottom() - kStripHeight + 1, box.width(), kStripHeight};
 }
 
 QColor MatrixTile::fill() const {
@@ -135,19 +147,25 @@ const QPixmap& MatrixTile::caption(const QSize& area) {
     return captionPicture_;
 }
 
-void MatrixTile::paintEvent(QPaintEvent*) {
+void MatrixTile::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QRect box = rect();
-    p.fillRect(box, fill());
+    const QRect dirty = event->rect();
 
     QRect textArea = box.adjusted(kPadding, kPadding, -kPadding, -kPadding);
     if (routing_.shown) {
-        const QRect strip(box.left(), box.bottom() - kStripHeight + 1, box.width(), kStripHeight);
+        const QRect strip = stripRect();
         textArea.setBottom(strip.top() - 1);
         p.drawImage(strip.topLeft(), StripPicture(routing_, strip.width(), devicePixelRatioF()));
     }
-    if (!textArea.isEmpty())
-        p.drawPixmap(textArea.topLeft(), caption(textArea.size()));
+    // the caption and the padding around it only where they were asked for: a routing change
+    // repaints the strip alone
+    const QRect above = routing_.shown ? box.adjusted(0, 0, 0, -kStripHeight) : box;
+    if (dirty.intersects(above)) {
+        p.fillRect(above, fill());
+        if (!textArea.isEmpty())
+            p.drawPixmap(textArea.topLeft(), caption(textArea.size()));
+    }
 
     // the frame: red and twice as wide while the destination is locked
     const bool locked = routing_.shown && routing_.locked;

@@ -55,6 +55,8 @@ private:
     // The caption drawn into a picture of the area's size, reused while nothing it shows changed.
     const QPixmap& caption(const QSize& area);
     QColor fill() const;
+    // The routing strip along the bottom edge.
+    QRect stripRect() const;
 
     Band band_;
     int row_;
