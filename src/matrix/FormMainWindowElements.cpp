@@ -2,6 +2,7 @@
 // menus, the toolbar strip and the single elements. Each carries its designed name.
 
 #include "link/RouterLink.h"
+#include "matrix/ClientArea.h"
 #include "matrix/FormMainWindow.h"
 #include "matrix/MatrixCanvas.h"
 #include "matrix/MatrixGeometry.h"
@@ -16,7 +17,6 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace rove {
 
@@ -62,14 +62,10 @@ QToolButton* NewPictureButton(QWidget* parent, const QString& name, const QImage
 
 void FormMainWindow::createElements() {
     // the client area: the matrix, and the status line along the bottom edge
-    auto* client = new QWidget(this);
-    auto* rows = new QVBoxLayout(client);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
+    auto* client = new ClientArea(this);
     canvas_ = new MatrixCanvas(client);
     createStatusLine(client);
-    rows->addWidget(canvas_, 1);
-    rows->addWidget(statusLine_);
+    client->place(canvas_, statusLine_);
     setCentralWidget(client);
     connect(canvas_, &MatrixCanvas::pointerMoved, this,
             [this](QPointF at) { TrackPointer(at.x(), at.y()); });

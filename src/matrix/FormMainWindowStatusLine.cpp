@@ -59,7 +59,11 @@ void FormMainWindow::refreshStatusLine() {
     const QString text = StatusLineText(facts);
     // (the window keeps its designed width: the line is as wide as the window's client area)
     const int room = Px(WindowWidth(toolbarHeight()) - 2 * kStatusLinePadding) - 2;
-    const QString shown = statusLine_->fontMetrics().elidedText(text, Qt::ElideRight, room);
+    // (most texts fit: measuring one is cheaper than eliding it)
+    const QFontMetrics metrics = statusLine_->fontMetrics();
+    const QString shown = metrics.horizontalAdvance(text) <= room
+                              ? text
+                              : metrics.elidedText(text, Qt::ElideRight, room);
     statusLine_->setText(shown);
     const QString tip = shown == text ? QString() : Qt::convertFromPlainText(text);
     if (statusLine_->toolTip() != tip)
