@@ -26,8 +26,21 @@
 
 namespace rove {
 
+namespace {
+// Most of a frame's hide requests find the widget hidden already; asking first is much cheaper
+// than a hide, which looks its attributes up in the widget's extra data.
+void HideShown(QWidget* widget) {
+    if (!widget->isHidden())
+        widget->hide();
+}
+void ShowHidden(QWidget* widget) {
+    if (widget->isHidden())
+        widget->show();
+}
+} // namespace
+
 void FormMainWindow::statusRefresh(const StatusRefresh& refresh, const CrosspointState& state) {
-    pleaseWait_->hide();
+    HideShown(pleaseWait_);
     refreshConnected_ = refresh.connected;
     if (refresh.connected)
         refreshConnected(refresh, state);
@@ -40,9 +53,9 @@ void FormMainWindow::refreshWaiting() {
     for (std::size_t i = 0; i < 64; ++i) {
         HideRowMarkers(rows_[i]);
         applyRowMarkers(static_cast<int>(i));
-        undoButtons_[i]->hide();
-        lockButtons_[i]->hide();
-        lockRedButtons_[i]->hide();
+        HideShown(undoButtons_[i]);
+        HideShown(lockButtons_[i]);
+        HideShown(lockRedButtons_[i]);
         destinationTiles_[i]->setRouting({});
     }
     showChosenLines();
@@ -60,11 +73,11 @@ void FormMainWindow::refreshConnected(const StatusRefresh& refresh, const Crossp
         const auto i = static_cast<std::size_t>(d);
         const bool chosen = d == selectedDestination_;
         if (!chosen) // the chosen destination's buttons are set after the loop
-            undoButtons_[i]->hide();
+            HideShown(undoButtons_[i]);
         PlaceRowMarkers(rows_[i], d, refresh, state, refs, chosen);
         if (!state.LockRequest[i] && !chosen) { // while a toggle is requested the faces stay
-            lockButtons_[i]->hide();
-            lockRedButtons_[i]->hide();
+            HideShown(lockButtons_[i]);
+            HideShown(lockRedButtons_[i]);
         }
         applyRowMarkers(d);
         labelRowMarkers(d, state);
@@ -108,15 +121,21 @@ void FormMainWindow::labelRowMarkers(int row, const CrosspointState& state) {
     const int video = state.VideoSource[i];
     const int audio1 = state.Audio1Source[i];
     const int audio2 = state.Audio2Source[i];
-    if (labels.video == video && labels.audio1 == audio1 && labels.audio2 == audio2 &&
-        labels.version == labelVersion_)
+    const bool renamed = labels.version != labelVersion_;
+    if (!renamed && labels.video == video && labels.audio1 == audio1 && labels.audio2 == audio2)
         return;
+    // only the markers whose source changed are labelled anew, unless a name or the mode did;
+    // each tooltip is set only when its text changes, and shows the names literally
     const QString destination = destinationName(row);
     const bool av = state.AvRs422Mode;
-    // each tooltip is set only when its text changes, and shows the names literally
-    SetPlainToolTip(videoMarkers_[i], VideoMarkerTooltip(sourceName(video), destination));
-    SetPlainToolTip(audio1Markers_[i], Audio1MarkerTooltip(av, sourceName(audio1), destination));
-    SetPlainToolTip(audio2Markers_[i], Audio2MarkerTooltip(av, sourceName(audio2), destination));
+    if (renamed || labels.video != video)
+        SetPlainToolTip(videoMarkers_[i], VideoMarkerTooltip(sourceName(video), destination));
+    if (renamed || labels.audio1 != audio1)
+        SetPlainToolTip(audio1Markers_[i],
+                        Audio1MarkerTooltip(av, sourceName(audio1), destination));
+    if (renamed || labels.audio2 != audio2)
+        SetPlainToolTip(audio2Markers_[i],
+                        Audio2MarkerTooltip(av, sourceName(audio2), destination));
     labels = {video, audio1, audio2, labelVersion_};
 }
 
@@ -137,10 +156,10 @@ void FormMainWindow::showChosenLines() {
     }
     for (int k : std::as_const(shownLines_)) {
         if (!wanted.contains(k))
-            lines_[static_cast<std::size_t>(k)]->hide();
+            HideShown(lines_[static_cast<std::size_t>(k)]);
     }
     for (int k : std::as_const(wanted))
-        lines_[static_cast<std::size_t>(k)]->show();
+        ShowHidden(lines_[static_cast<std::size_t>(k)]);
     shownLines_ = wanted;
 }
 
@@ -152,8 +171,12 @@ void FormMainWindow::raiseChosenButtons(int destination) {
 }
 
 void FormMainWindow::setConnectedCommandsEnabled(bool enabled) {
-    for (QToolButton* button : layerButtons_)
-        button->setEnabled(enabled);
+    // called at every frame: a button is touched only when its own setting changes (not
+    // isEnabled(), which is also false while a dialog disables the whole window)
+    for (QToolButton* button : layerButtons_) {
+        if (button->testAttribute(Qt::WA_ForceDisabled) == enabled)
+            button->setEnabled(enabled);
+    }
     openFileButton_->setEnabled(enabled);
     saveFileAsButton_->setEnabled(enabled);
     lockPanelButton_->setEnabled(enabled);

@@ -2,6 +2,8 @@
 
 #include "settings/SettingsStore.h"
 
+#include <QStringBuilder>
+
 namespace rove {
 
 bool IsAvRs422Mode(const QString& storedMode) {
@@ -30,8 +32,9 @@ QString Audio2MarkerName(bool avRs422) {
 }
 
 namespace {
+// built in one allocation: the link labels the markers at every frame whose routes changed
 QString FromTo(const QString& what, const QString& source, const QString& destination) {
-    return what + QStringLiteral(" from ") + source + QStringLiteral(" To ") + destination;
+    return what % QLatin1String(" from ") % source % QLatin1String(" To ") % destination;
 }
 } // namespace
 
