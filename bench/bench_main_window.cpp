@@ -2,7 +2,8 @@
 // receive event (framing, decoding, the answer and the window's refresh) and the painting that
 // follows, for frames that change nothing and for frames that change every route on every layer.
 // Run it on an X display with a window manager, for example a private Xvfb with openbox:
-//   tests/support/run-on-desktop build/bench/bench_main_window [seconds]
+//   tests/support/run-on-desktop build/bench/bench_main_window [seconds [steady|changing]]
+// (naming one kind of frame runs that one alone at the line rate, for a profiler)
 // Prints per frame the median and 99th percentile of the time and of the processor time, the
 // paint events a frame causes, and the process's share of a core with frames at the line rate.
 
@@ -120,6 +121,8 @@ void AtLineRate(WindowFixture& f, const char* what, const FrameSource& frame, in
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, QString(argv[1]).toInt()) : 20;
+    // "steady" or "changing" runs that one at the line rate alone, for a profiler
+    const QString only = argc > 2 ? QString(argv[2]) : QString();
     std::printf("platform %s, a frame every %.1f ms at the line rate\n",
                 qPrintable(QGuiApplication::platformName()), kLineFrameMs);
 
@@ -144,14 +147,19 @@ int main(int argc, char** argv) {
     const FrameSource moving = [&](int n) -> const QByteArray& {
         return changing[std::size_t(n) % changing.size()];
     };
-    PerFrame(f, "routes steady", steady, 2000);
-    PerFrame(f, "every route changing every frame", moving, 2000);
-    f.frame(changing[0]);
-    RunFor(200);
+    if (only.isEmpty()) {
+        PerFrame(f, "routes steady", steady, 2000);
+        PerFrame(f, "every route changing every frame", moving, 2000);
+        f.frame(changing[0]);
+        RunFor(200);
+    }
 
     std::printf("share of a core, frames at the line rate:\n");
-    AtLineRate(f, "  no frames (the window alone)", {}, seconds);
-    AtLineRate(f, "  routes steady", steady, seconds);
-    AtLineRate(f, "  every route changing every frame", moving, seconds);
+    if (only.isEmpty())
+        AtLineRate(f, "  no frames (the window alone)", {}, seconds);
+    if (only.isEmpty() || only == QLatin1String("steady"))
+        AtLineRate(f, "  routes steady", steady, seconds);
+    if (only.isEmpty() || only == QLatin1String("changing"))
+        AtLineRate(f, "  every route changing every frame", moving, seconds);
     return 0;
 }
