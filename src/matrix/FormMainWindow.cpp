@@ -102,8 +102,8 @@ void FormMainWindow::LayoutMatrix() {
     // names from the settings, the defaults where none is stored
     for (int i = 0; i < 64; ++i) {
         const auto r = static_cast<std::size_t>(i);
-        sourceTiles_[r]->setText(ReadSourceName(settings_, i));
-        destinationTiles_[r]->setText(ReadDestinationName(settings_, i));
+        sourceTiles_[r]->setName(ReadSourceName(settings_, i));
+        destinationTiles_[r]->setName(ReadDestinationName(settings_, i));
     }
     // the tile grid and the lines through it
     for (int i = 0; i < 64; ++i) {

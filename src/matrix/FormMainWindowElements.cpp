@@ -9,6 +9,7 @@
 #include "matrix/MatrixLine.h"
 #include "matrix/MatrixTile.h"
 #include "matrix/Pictures.h"
+#include "matrix/StatusLineLabel.h"
 #include "names/Names.h"
 #include "settings/SettingsStore.h"
 #include "settings/WebSite.h"
@@ -79,6 +80,8 @@ void FormMainWindow::createElements() {
             new MatrixTile(MatrixTile::Band::Source, i, canvas_);
         destinationTiles_[static_cast<std::size_t>(i)] =
             new MatrixTile(MatrixTile::Band::Destination, i, canvas_);
+        canvas_->addTile(sourceTiles_[static_cast<std::size_t>(i)]);
+        canvas_->addTile(destinationTiles_[static_cast<std::size_t>(i)]);
     }
     for (int k = 0; k < 128; ++k)
         lines_[static_cast<std::size_t>(k)] = new MatrixLine(k, canvas_);

@@ -72,19 +72,19 @@ void FormMainWindow::acceptName(int nameEditIndex, const QString& text) {
             const auto r = static_cast<std::size_t>(i);
             written =
                 StoreName(settings_, SourceNameKey(i), ResetSourceName(i), caption) && written;
-            sourceTiles_[r]->setText(caption);
+            sourceTiles_[r]->setName(caption);
             written =
                 StoreName(settings_, DestinationNameKey(i), ResetDestinationName(i), caption) &&
                 written;
-            destinationTiles_[r]->setText(caption);
+            destinationTiles_[r]->setName(caption);
         }
     } else if (nameEditIndex >= kDestinationNameIndex) {
         const int d = nameEditIndex - kDestinationNameIndex;
         written = StoreName(settings_, DestinationNameKey(d), text, caption);
-        destinationTiles_[static_cast<std::size_t>(d)]->setText(caption);
+        destinationTiles_[static_cast<std::size_t>(d)]->setName(caption);
     } else {
         written = StoreName(settings_, SourceNameKey(nameEditIndex), text, caption);
-        sourceTiles_[static_cast<std::size_t>(nameEditIndex)]->setText(caption);
+        sourceTiles_[static_cast<std::size_t>(nameEditIndex)]->setName(caption);
     }
     RefreshNameTooltips();
     emit namesChanged();

@@ -1,6 +1,8 @@
 #include "matrix/MatrixCanvas.h"
 
 #include "matrix/MatrixGeometry.h"
+#include "matrix/MatrixLine.h"
+#include "matrix/MatrixTile.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -8,7 +10,10 @@
 
 namespace rove {
 
-MatrixCanvas::MatrixCanvas(QWidget* parent) : QWidget(parent) {
+MatrixCanvas::MatrixCanvas(QWidget* parent) : QWidget(parent), lineHolder_(new QWidget(this)) {
+    lineHolder_->setObjectName(QStringLiteral("MatrixLines"));
+    lineHolder_->hide(); // for good: the canvas draws the lines
+    lineHolder_->setAttribute(Qt::WA_TransparentForMouseEvents);
     setObjectName(QStringLiteral("MatrixCanvas"));
     setMouseTracking(true);
     setAutoFillBackground(false);
@@ -22,6 +27,26 @@ void MatrixCanvas::setToolbarHeight(int twips) {
     update();
 }
 
+namespace {
+// The raster painter hands a fill or copy of more than about a hundred rows to helper threads,
+// whose waking costs more than the few pixels a tall line or a column of background holds; so
+// tall areas are painted in bands below that.
+constexpr int kBandRows = 64;
+
+template <typename Paint> void InBands(const QRect& area, Paint paint) {
+    for (int top = area.top(); top <= area.bottom(); top += kBandRows)
+        paint(QRect(area.left(), top, area.width(), std::min(kBandRows, area.bottom() - top + 1)));
+}
+} // namespace
+
+void MatrixCanvas::addTile(MatrixTile* tile) {
+    tiles_.append(tile);
+}
+
+void MatrixCanvas::addLine(MatrixLine* line) {
+    lines_.append(line);
+}
+
 void MatrixCanvas::paintEvent(QPaintEvent* event) {
     const qreal ratio = devicePixelRatioF();
     if (background_.deviceIndependentSize().toSize() != size() ||
@@ -32,10 +57,38 @@ void MatrixCanvas::paintEvent(QPaintEvent* event) {
         paintBackground(p);
         backgroundToolbarHeight_ = toolbarHeight_;
     }
+    if (!tilesAreaKnown_) {
+        tilesArea_ = QRegion();
+        for (MatrixTile* tile : std::as_const(tiles_)) {
+            if (!tile->isHidden())
+                tilesArea_ += tile->geometry();
+        }
+        tilesAreaKnown_ = true;
+    }
     QPainter p(this);
-    const QRect area = event->rect();
-    p.drawPixmap(area, background_,
-                 QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+    const QRegion& dirty = event->region();
+    // the background where no tile covers it: every tile paints each of its pixels
+    for (const QRect& area : dirty - tilesArea_) {
+        InBands(area, [&](const QRect& band) {
+            p.drawPixmap(band, background_,
+                         QRectF(QPointF(band.topLeft()) * ratio, QSizeF(band.size()) * ratio));
+        });
+    }
+    // the tiles over it, each where the dirty region touches it
+    for (MatrixTile* tile : std::as_const(tiles_)) {
+        const QRect place = tile->geometry();
+        if (tile->isHidden() || !dirty.intersects(place))
+            continue;
+        p.translate(place.topLeft());
+        tile->paintOn(p, dirty.translated(-place.topLeft()));
+        p.translate(-place.topLeft());
+    }
+    // the shown lines over the tiles
+    for (MatrixLine* line : std::as_const(lines_)) {
+        const QRect place = line->geometry();
+        if (!line->isHidden() && dirty.intersects(place))
+            InBands(place, [&](const QRect& band) { p.fillRect(band, line->colour()); });
+    }
 }
 
 void MatrixCanvas::paintBackground(QPainter& p) const {

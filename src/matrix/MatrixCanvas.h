@@ -1,15 +1,25 @@
 #pragma once
-// The main window's client area: it paints the background picture behind the two tile bands and
-// reports pointer moves and clicks on the background in window twips. Every element of the
-// matrix is a child of it, placed in twips from its top-left corner. The background is drawn
-// once into a picture and copied from there wherever something above it repaints.
+// The main window's matrix: it paints the background picture behind the two tile bands, draws the
+// tiles on it, and reports pointer moves and clicks on the background in window twips. Every
+// element of the matrix is a child of it, placed in twips from its top-left corner. The
+// background is drawn once into a picture and copied from there wherever something repaints.
+//
+// The tiles are widgets of their own for the pointer and the tooltips, but the canvas draws
+// them: when every route changes, the 64 destination tiles repaint as one widget, which costs a
+// small part of 64 widgets painting themselves. It draws the shown matrix lines over them, which
+// it holds in a child that is never on screen (see MatrixLine).
 
+#include <QList>
 #include <QPixmap>
+#include <QRegion>
 #include <QWidget>
 
 class QPainter;
 
 namespace rove {
+
+class MatrixLine;
+class MatrixTile;
 
 class MatrixCanvas final : public QWidget {
     Q_OBJECT
@@ -18,6 +28,15 @@ public:
 
     // The toolbar strip's height, for the band panels of the background.
     void setToolbarHeight(int twips);
+
+    // A tile the canvas draws, a child of the canvas.
+    void addTile(MatrixTile* tile);
+    // A tile appeared, went, moved or changed its size.
+    void tilesMoved() { tilesAreaKnown_ = false; }
+    // The parent of the matrix lines: hidden, at the canvas's top-left corner.
+    QWidget* lineHolder() const { return lineHolder_; }
+    // A line the canvas draws while it is shown, a child of lineHolder().
+    void addLine(MatrixLine* line);
 
 signals:
     void pointerMoved(QPointF windowTwips);
@@ -32,6 +51,12 @@ private:
     void paintBackground(QPainter& p) const;
 
     int toolbarHeight_ = 0;
+    QList<MatrixTile*> tiles_;
+    // Where the shown tiles lie: the background under them is never seen.
+    QRegion tilesArea_;
+    bool tilesAreaKnown_ = false;
+    QWidget* lineHolder_;
+    QList<MatrixLine*> lines_;
     QPixmap background_;
     int backgroundToolbarHeight_ = -1;
 };

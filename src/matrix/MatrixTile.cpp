@@ -1,5 +1,7 @@
 #include "matrix/MatrixTile.h"
 
+#include "matrix/DestinationButtons.h"
+#include "matrix/MatrixCanvas.h"
 #include "matrix/MatrixGeometry.h"
 #include "matrix/Pictures.h"
 
@@ -19,6 +21,9 @@ const QColor kLockedBorder{205, 40, 30};
 const QColor kStripFill{58, 70, 88};
 constexpr int kStripHeight = 12;
 constexpr int kPadding = 2;
+// The strip's left end: the padlock, under the destination's lock and undo buttons.
+constexpr int kStripEndWidth = 2 * kStripButtonWidthPixels;
+static_assert(kStripHeight == kStripHeightPixels);
 // point sizes tried in turn until the caption fits
 constexpr double kFontSizes[] = {8.0, 7.5, 7.0, 6.5, 6.0, 5.5, 5.0};
 
@@ -44,7 +49,8 @@ const QImage& StripPicture(const MatrixTile::Routing& routing, int width, qreal 
     if (found != pictures.constEnd())
         return *found;
 
-    QImage picture(QSize(width, kStripHeight) * ratio, QImage::Format_ARGB32_Premultiplied);
+    // opaque: copied onto the screen's picture without blending
+    QImage picture(QSize(width, kStripHeight) * ratio, QImage::Format_RGB32);
     picture.setDevicePixelRatio(ratio);
     const QRect strip(0, 0, width, kStripHeight);
     QPainter p(&picture);
@@ -78,8 +84,9 @@ MatrixTile::MatrixTile(Band band, int row, QWidget* parent)
     setObjectName((band == Band::Source ? QStringLiteral("LabelSource_")
                                         : QStringLiteral("LabelDestination_")) +
                   QString::number(row));
-    setTextFormat(Qt::PlainText);          // a name such as "<b>x</b>" reads as it is typed
-    setAttribute(Qt::WA_OpaquePaintEvent); // the tile paints every pixel it covers
+    setTextFormat(Qt::PlainText); // a name such as "<b>x</b>" reads as it is typed
+    // the canvas draws the tile: the tile itself is never painted, and its update() does nothing
+    setUpdatesEnabled(false);
     setAlignment(Qt::AlignCenter);
     setFrameShape(QFrame::Box);
     setMouseTracking(true);
@@ -91,13 +98,24 @@ MatrixTile::MatrixTile(Band band, int row, QWidget* parent)
 void MatrixTile::setRouting(const Routing& routing) {
     if (routing_ == routing)
         return;
-    // a new source or dot repaints the strip alone; the caption and the frame stay as they are
+    // a new source or dot repaints the strip alone, and not its left end, which holds the
+    // padlock (a lock change repaints the whole tile) and the chosen destination's buttons; the
+    // caption and the frame stay as they are
     const bool stripOnly = routing.shown && routing_.shown && routing.locked == routing_.locked;
     routing_ = routing;
-    if (stripOnly)
-        update(stripRect());
-    else
-        update();
+    repaintPart(stripOnly ? stripRect().adjusted(kStripEndWidth, 0, 0, 0) : rect());
+}
+
+void MatrixTile::setName(const QString& name) {
+    if (name == text())
+        return;
+    setText(name);
+    repaintPart(rect());
+}
+
+void MatrixTile::repaintPart(const QRect& part) {
+    if (QWidget* canvas = parentWidget(); canvas && !isHidden())
+        canvas->update(part.translated(pos()));
 }
 
 QRect MatrixTile::stripRect() const {
@@ -148,9 +166,13 @@ const QPixmap& MatrixTile::caption(const QSize& area) {
 }
 
 void MatrixTile::paintEvent(QPaintEvent* event) {
+    // only when the tile is rendered on its own (a grab); on screen the canvas draws it
     QPainter p(this);
+    paintOn(p, event->region());
+}
+
+void MatrixTile::paintOn(QPainter& p, const QRegion& dirty) {
     const QRect box = rect();
-    const QRect dirty = event->rect();
 
     QRect textArea = box.adjusted(kPadding, kPadding, -kPadding, -kPadding);
     if (routing_.shown) {
@@ -178,9 +200,41 @@ void MatrixTile::paintEvent(QPaintEvent* event) {
 }
 
 void MatrixTile::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         captionPicture_ = QPixmap(); // drawn again in the new type
+        repaintPart(rect());
+    }
     QLabel::changeEvent(event);
+}
+
+// The canvas draws the tile, so it is told whenever the tile appears, goes or moves.
+void MatrixTile::showEvent(QShowEvent* event) {
+    QLabel::showEvent(event);
+    placeOnCanvas({});
+}
+
+void MatrixTile::hideEvent(QHideEvent* event) {
+    QLabel::hideEvent(event);
+    placeOnCanvas(geometry());
+}
+
+void MatrixTile::moveEvent(QMoveEvent* event) {
+    QLabel::moveEvent(event);
+    placeOnCanvas(QRect(event->oldPos(), size()));
+}
+
+void MatrixTile::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    placeOnCanvas(QRect(pos(), event->oldSize()));
+}
+
+void MatrixTile::placeOnCanvas(const QRect& before) {
+    if (auto* canvas = qobject_cast<MatrixCanvas*>(parentWidget())) {
+        canvas->tilesMoved();
+        canvas->update(before);
+        if (!isHidden())
+            canvas->update(geometry());
+    }
 }
 
 void MatrixTile::mousePressEvent(QMouseEvent* event) {

@@ -5,13 +5,17 @@
 // name, the number of its layer-1 source, a dot when layer 2 or 3 comes from another source,
 // and a padlock with a red frame when the destination is locked.
 //
-// A name is text, never markup. The tile is opaque (the window's background is not painted under
-// it) and keeps its caption drawn in a picture until the name, the caption's room or the screen's
-// pixel ratio change; the routing strips are pictures shared by the tiles. A repaint after a
-// routing change only copies pictures and fills the frame.
+// A name is text, never markup. The tile is a widget for the pointer, the tooltip and its place,
+// but the canvas under it draws it (paintOn), so that a frame that changes all 64 routes repaints
+// one widget rather than 64. The tile keeps its caption drawn in a picture until the name, the
+// caption's room or the screen's pixel ratio change; the routing strips are pictures shared by
+// the tiles. A repaint after a routing change copies the strip's picture and draws the frame.
 
 #include <QLabel>
 #include <QPixmap>
+
+class QPainter;
+class QRegion;
 
 namespace rove {
 
@@ -36,6 +40,13 @@ public:
     void setRouting(const Routing& routing);
     const Routing& routing() const { return routing_; }
 
+    // The caption: the name as typed. Use this rather than setText, which would not repaint.
+    void setName(const QString& name);
+
+    // Draws the tile with its top-left corner at the painter's origin; `dirty` (in the tile's
+    // own pixels) is what needs painting.
+    void paintOn(QPainter& p, const QRegion& dirty);
+
 signals:
     void clicked(int row);
     void doubleClicked(int row);
@@ -46,6 +57,10 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -57,6 +72,10 @@ private:
     QColor fill() const;
     // The routing strip along the bottom edge.
     QRect stripRect() const;
+    // Asks the canvas to draw this part of the tile (in the tile's pixels) again.
+    void repaintPart(const QRect& part);
+    // The tile appeared, went or moved from `before` (canvas pixels; empty when it appeared).
+    void placeOnCanvas(const QRect& before);
 
     Band band_;
     int row_;

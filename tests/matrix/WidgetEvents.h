@@ -1,11 +1,13 @@
 #pragma once
-// Records the events that put work on the screen for the widgets of one window: paints, moves,
-// shows and hides, changes of the stacking order and of tooltips. A refresh that changes nothing
-// on screen causes none of them.
+// Records the events that put work on the screen for the widgets of one window: paints (with
+// the region each widget painted), moves, shows and hides, changes of the stacking order and of
+// tooltips. A refresh that changes nothing on screen causes none of them.
 
 #include <QApplication>
 #include <QEvent>
 #include <QHash>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
@@ -39,8 +41,13 @@ public:
         }
         return lines.join(QLatin1Char('\n'));
     }
+    // What the widget of this name painted, in its own pixels, over all its paint events.
+    QRegion painted(const QString& name) const { return painted_.value(name); }
     bool isEmpty() const { return events_.isEmpty(); }
-    void clear() { events_.clear(); }
+    void clear() {
+        events_.clear();
+        painted_.clear();
+    }
 
     // Lets the window system deliver and paint everything that is due, until a pause of 50 ms
     // passes without any paint, and forgets what it recorded.
@@ -69,12 +76,15 @@ protected:
         if (name.isEmpty())
             name = QLatin1String(widget->metaObject()->className());
         events_[type].append(name);
+        if (type == QEvent::Paint)
+            painted_[name] += static_cast<QPaintEvent*>(event)->region();
         return false;
     }
 
 private:
     QWidget* window_;
     QHash<QEvent::Type, QStringList> events_;
+    QHash<QString, QRegion> painted_;
 };
 
 } // namespace rove::test

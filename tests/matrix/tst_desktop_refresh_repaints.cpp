@@ -1,9 +1,11 @@
 // On the real window system: with the router's state unchanged a status frame puts no work on
-// the screen, and a frame that changes one other destination repaints only that destination's
-// tile (the window system's own exposures and pointer events included).
+// the screen, and a frame that changes one other destination repaints only the routing strip of
+// that destination's tile, which the canvas draws (the window system's own exposures and pointer
+// events included).
 
 #include "RoutingFixture.h"
 #include "WidgetEvents.h"
+#include "matrix/DestinationButtons.h"
 
 using namespace rove;
 using namespace rove::test;
@@ -36,7 +38,11 @@ void DesktopRefreshRepaintsTest::steadyFramesPaintNothingAndAChangePaintsItsTile
     video[40] = 7;
     f.frame(StatusFrameOf(video, audio1, audio2));
     QTest::qWait(100);
-    QCOMPARE(events.of(QEvent::Paint), QStringList{QStringLiteral("LabelDestination_40")});
+    QCOMPARE(events.of(QEvent::Paint), QStringList{QStringLiteral("MatrixCanvas")});
+    const QRect tile = f.destinationTile(40)->geometry();
+    QCOMPARE(events.painted(QStringLiteral("MatrixCanvas")),
+             QRegion(tile.left(), tile.bottom() - 11, tile.width(), 12) - LockButtonRect(tile) -
+                 UndoButtonRect(tile));
 }
 
 QTEST_MAIN(DesktopRefreshRepaintsTest)

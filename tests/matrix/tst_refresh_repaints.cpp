@@ -1,10 +1,12 @@
 // What a status frame costs on screen: with the router's state unchanged a frame paints, moves,
 // shows, hides, restacks and retips nothing; a frame that changes one destination repaints that
 // destination's tile and what stands where its markers and lines were or are, and retips only
-// the tooltips whose text changed.
+// the tooltips whose text changed. The canvas draws the tiles, so a tile's repaint is a part of
+// the canvas's painted region.
 
 #include "RoutingFixture.h"
 #include "WidgetEvents.h"
+#include "matrix/DestinationButtons.h"
 #include "matrix/MatrixGeometry.h"
 #include "names/ui/NameDialog.h"
 
@@ -52,6 +54,13 @@ QStringList Overlapping(const RoutingFixture& f, const QList<QRect>& places) {
     }
     names.append(f.window->centralWidget()->objectName());
     return names;
+}
+
+// The routing strip along a tile's bottom edge (canvas pixels), where a new source shows, but
+// for its left end under the destination's lock and undo buttons (which do not repaint).
+QRegion Strip(const QRect& tile) {
+    return QRegion(tile.left(), tile.bottom() - 11, tile.width(), 12) - LockButtonRect(tile) -
+           UndoButtonRect(tile);
 }
 
 } // namespace
@@ -116,23 +125,28 @@ void RefreshRepaintsTest::anotherDestinationsChangeRepaintsOnlyItsTile() {
     Routes routes;
     const std::unique_ptr<WidgetEvents> events = StartSettled(f, routes);
 
-    // destination 21 takes video from source 8: its tile and its video marker's tooltip
+    const QString canvas = QStringLiteral("MatrixCanvas");
+
+    // destination 21 takes video from source 8: the strip of its tile, and its video marker's
+    // tooltip
     routes.video[20] = 7;
     f.frame(routes.frame());
     WidgetEvents::deliver();
     QTest::qWait(50);
-    QCOMPARE(events->of(QEvent::Paint), QStringList{QStringLiteral("LabelDestination_20")});
+    QCOMPARE(events->of(QEvent::Paint), QStringList{canvas});
+    QCOMPARE(events->painted(canvas), Strip(f.destinationTile(20)->geometry()));
     QCOMPARE(events->of(QEvent::ToolTipChange), QStringList{QStringLiteral("ImageVideo_20")});
     for (QEvent::Type kind : {QEvent::Move, QEvent::Show, QEvent::Hide, QEvent::ZOrderChange})
         QVERIFY2(events->of(kind).isEmpty(), qPrintable(events->all()));
 
-    // destination 31 is locked: its tile alone, no tooltip
+    // destination 31 is locked: its whole tile (the frame turns red), no tooltip
     events->clear();
     routes.locked[30] = true;
     f.frame(routes.frame());
     WidgetEvents::deliver();
     QTest::qWait(50);
-    QCOMPARE(events->of(QEvent::Paint), QStringList{QStringLiteral("LabelDestination_30")});
+    QCOMPARE(events->of(QEvent::Paint), QStringList{canvas});
+    QCOMPARE(events->painted(canvas), QRegion(f.destinationTile(30)->geometry()));
     QVERIFY2(events->of(QEvent::ToolTipChange).isEmpty(), qPrintable(events->all()));
 }
 
@@ -140,9 +154,10 @@ void RefreshRepaintsTest::theChosenDestinationsChangeRepaintsOnlyWhatItMoves() {
     RoutingFixture f;
     Routes routes;
     const std::unique_ptr<WidgetEvents> events = StartSettled(f, routes);
-    QWidget* marker = f.element("ImageVideo", 8);
     QWidget* oldLine = f.find(QStringLiteral("My_Line_%1").arg(64 + 11));
-    const QList<QRect> before{marker->geometry(), oldLine->geometry()};
+    QList<QRect> before{oldLine->geometry()};
+    for (const char* kind : {"ImageVideo", "ImageAudio1", "ImageAudio2"})
+        before.append(f.element(kind, 8)->geometry());
 
     // the chosen destination's video moves to source 21 and channel 2 to source 5
     routes.video[8] = 20;
@@ -161,10 +176,16 @@ void RefreshRepaintsTest::theChosenDestinationsChangeRepaintsOnlyWhatItMoves() {
     QStringList mayPaint = Overlapping(f, places);
     mayPaint.append(QStringLiteral("StatusLine")); // it tells the chosen destination's route
     const QStringList painted = events->of(QEvent::Paint);
-    QVERIFY(painted.contains(QStringLiteral("LabelDestination_8")));
-    QCOMPARE(painted.count(QStringLiteral("LabelDestination_8")), 1);
     for (const QString& name : painted)
         QVERIFY2(mayPaint.contains(name), qPrintable(name));
+    // the canvas: the tile's new strip, and nothing outside those places
+    QRegion allowed;
+    for (const QRect& place : std::as_const(places))
+        allowed += place;
+    const QRegion canvas = events->painted(QStringLiteral("MatrixCanvas"));
+    QVERIFY((canvas - allowed).isEmpty());
+    QVERIFY(canvas.intersects(Strip(f.destinationTile(8)->geometry())));
+    QCOMPARE(painted.count(QStringLiteral("MatrixCanvas")), 1);
     QVERIFY2(events->of(QEvent::ZOrderChange).isEmpty(), qPrintable(events->all()));
     // the video and channel 2 tooltips name new sources, channel 1's stays
     QCOMPARE(events->of(QEvent::ToolTipChange),
