@@ -37,6 +37,7 @@ class MatrixTile;
 class MessageSink;
 class RouterLink;
 class SettingsStore;
+class StatusLineLabel;
 class NameDialog;
 
 class FormMainWindow final : public QMainWindow, public LinkView, public NameProvider {
@@ -215,7 +216,7 @@ private:
     QLabel* linkLabel_ = nullptr;
     QLabel* linkMessage_ = nullptr; // LabelLinkMessage, made at the first loss of the line
     QLabel* pleaseWait_ = nullptr;
-    QLabel* statusLine_ = nullptr;
+    StatusLineLabel* statusLine_ = nullptr;
     BlockingWindows* blocking_ = nullptr;
     QAction* openFileButton_ = nullptr;
     QAction* saveFileAsButton_ = nullptr;
@@ -234,6 +235,9 @@ private:
         quint64 version = 0;
     };
     std::array<RowLabels, 64> labels_{};
+    // The names the marker tooltips are built from, as of markerNamesVersion_.
+    std::array<QString, 64> markerSourceNames_, markerDestinationNames_;
+    quint64 markerNamesVersion_ = 0;
     // raised whenever a name or the router mode changes, so that the tooltips are rebuilt
     quint64 labelVersion_ = 1;
 
@@ -241,6 +245,24 @@ private:
     int selectedDestination_ = 0;
     bool selectionLinesPlain_ = true;
     bool refreshConnected_ = false; // the last refresh was one of the connected state
+    // What the last connected refresh worked from: a frame that brings the same again (as most
+    // do) leaves every widget as it is without visiting any of them. The markers' places are
+    // among the inputs because the placing rules read what the previous frame left.
+    struct RefreshInputs {
+        std::array<RowMarkers, 64> rows{};
+        RowBytes video{}, audio1{}, audio2{};
+        RowBytes previousAudio1{}, previousAudio2{};
+        RowFlags locked{}, lockRequested{};
+        bool videoEnabled = false, audio1Enabled = false, audio2Enabled = false;
+        bool avRs422Mode = false;
+        bool connectedShown = false;
+        int chosenDestination = -1;
+        int toolbarHeight = 0;
+        quint64 labelVersion = 0;
+        bool operator==(const RefreshInputs&) const = default;
+    };
+    RefreshInputs refreshedInputs_;
+    bool refreshedInputsValid_ = false;
     QList<int> shownLines_;
     QPointer<NameDialog> nameDialog_;
     QPointer<ConnectionDialog> linkDialog_;

@@ -5,6 +5,7 @@
 #include "link/RouterLink.h"
 #include "matrix/FormMainWindow.h"
 #include "matrix/MatrixGeometry.h"
+#include "matrix/StatusLineLabel.h"
 
 #include <QLabel>
 #include <QTextDocument>
@@ -12,19 +13,12 @@
 namespace rove {
 
 void FormMainWindow::createStatusLine(QWidget* client) {
-    statusLine_ = new QLabel(client);
+    statusLine_ = new StatusLineLabel(client);
     statusLine_->setObjectName(QStringLiteral("StatusLine"));
-    statusLine_->setTextFormat(Qt::PlainText); // names are shown as typed, never as markup
     statusLine_->setFixedHeight(Px(kStatusLineHeight));
     statusLine_->setContentsMargins(Px(kStatusLinePadding), 0, Px(kStatusLinePadding), 0);
     statusLine_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    statusLine_->setStyleSheet(QStringLiteral(
-        "QLabel#StatusLine { background-color: rgb(236, 238, 241); color: rgb(20, 24, 30);"
-        " border-top: 1px solid rgb(170, 176, 186); }"));
     statusLine_->setMouseTracking(true);
-    // the style sheet fills the whole line: a new text repaints the line, not the window under it
-    statusLine_->setAttribute(Qt::WA_StyledBackground);
-    statusLine_->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 QString FormMainWindow::statusLineText() const {
@@ -56,16 +50,11 @@ void FormMainWindow::refreshStatusLine() {
     statusLineSet_ = true;
 
     // a text longer than the line ends in an ellipsis; the whole of it is the tooltip
-    const QString text = StatusLineText(facts);
+    const QStringList pieces = StatusLineSegments(facts);
     // (the window keeps its designed width: the line is as wide as the window's client area)
     const int room = Px(WindowWidth(toolbarHeight()) - 2 * kStatusLinePadding) - 2;
-    // (most texts fit: measuring one is cheaper than eliding it)
-    const QFontMetrics metrics = statusLine_->fontMetrics();
-    const QString shown = metrics.horizontalAdvance(text) <= room
-                              ? text
-                              : metrics.elidedText(text, Qt::ElideRight, room);
-    statusLine_->setText(shown);
-    const QString tip = shown == text ? QString() : Qt::convertFromPlainText(text);
+    const bool whole = statusLine_->showLine(pieces, room);
+    const QString tip = whole ? QString() : Qt::convertFromPlainText(pieces.join(QString()));
     if (statusLine_->toolTip() != tip)
         statusLine_->setToolTip(tip);
 }

@@ -16,7 +16,8 @@ QString Source(int row) {
     return QStringLiteral("SRC %1").arg(row + 1);
 }
 
-QString Route(const StatusLineFacts& f) {
+// Each layer's part a segment of its own, the separators included.
+QStringList Route(const StatusLineFacts& f) {
     QStringList layers;
     layers << QStringLiteral("video ") + Source(f.video);
     if (f.avRs422Mode) {
@@ -33,26 +34,34 @@ QString Route(const StatusLineFacts& f) {
                                    : QStringLiteral("locked"));
     else if (f.lockRequested)
         layers << QStringLiteral("lock requested");
-    return layers.join(QStringLiteral(", "));
+    for (qsizetype i = 1; i < layers.size(); ++i)
+        layers[i].prepend(QStringLiteral(", "));
+    return layers;
 }
 
 } // namespace
 
-QString StatusLineText(const StatusLineFacts& f) {
-    QString text;
+QStringList StatusLineSegments(const StatusLineFacts& f) {
+    QStringList segments;
     if (f.destination < 0 || f.destination > kLastRow) {
-        text = QStringLiteral("No destination chosen");
+        segments << QStringLiteral("No destination chosen");
     } else {
-        text = QStringLiteral("Destination %1 ").arg(f.destination + 1) +
-               Quoted(f.destinationName) + QStringLiteral(": ");
-        text += f.routeKnown ? Route(f)
-                             : QStringLiteral("route not known, the router is not connected");
+        segments << QStringLiteral("Destination %1 ").arg(f.destination + 1)
+                 << Quoted(f.destinationName) << QStringLiteral(": ");
+        if (f.routeKnown)
+            segments << Route(f);
+        else
+            segments << QStringLiteral("route not known, the router is not connected");
     }
     if (f.source >= 0 && f.source <= kLastRow) {
-        text += QStringLiteral(" \u2014 source %1 ").arg(f.source + 1) + Quoted(f.sourceName) +
-                QStringLiteral(" chosen");
+        segments << QStringLiteral(" \u2014 source %1 ").arg(f.source + 1) << Quoted(f.sourceName)
+                 << QStringLiteral(" chosen");
     }
-    return text;
+    return segments;
+}
+
+QString StatusLineText(const StatusLineFacts& f) {
+    return StatusLineSegments(f).join(QString());
 }
 
 } // namespace rove

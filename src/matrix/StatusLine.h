@@ -5,6 +5,7 @@
 // are shown as typed, never as markup.
 
 #include <QString>
+#include <QStringList>
 
 namespace rove {
 
@@ -26,5 +27,10 @@ struct StatusLineFacts {
 // For example: Destination 10 "Studio B": video SRC 1, audio ch 1 SRC 1, audio ch 2 SRC 3,
 // locked — source 6 "Camera 6" chosen
 QString StatusLineText(const StatusLineFacts& facts);
+
+// The same text in the pieces it is made of (each name, each layer's part, the words between),
+// which joined give StatusLineText. A piece recurs from frame to frame while the whole rarely
+// does, so the line lays out each piece once and reuses it.
+QStringList StatusLineSegments(const StatusLineFacts& facts);
 
 } // namespace rove

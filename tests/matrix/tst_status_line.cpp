@@ -4,6 +4,7 @@
 
 #include "RoutingFixture.h"
 #include "matrix/StatusLine.h"
+#include "matrix/StatusLineLabel.h"
 #include "names/ui/NameDialog.h"
 #include "settings/RouterMode.h"
 #include "settings/SettingsStore.h"
@@ -41,6 +42,7 @@ class StatusLineTest : public QObject {
 private slots:
     void wordsForEveryCase_data();
     void wordsForEveryCase();
+    void piecesDrawTheLineAsAWhole();
     void followsTheChoiceTheRouterAndTheNames();
     void namesAreShownAsTyped_data();
     void namesAreShownAsTyped();
@@ -105,6 +107,32 @@ void StatusLineTest::wordsForEveryCase() {
     facts.source = source;
     facts.sourceName = QStringLiteral("Cam 6");
     QCOMPARE(StatusLineText(facts), text);
+    // the pieces the line lays out one by one make the same text
+    QCOMPARE(StatusLineSegments(facts).join(QString()), text);
+}
+
+void StatusLineTest::piecesDrawTheLineAsAWhole() {
+    // the line drawn piece after piece looks as the same text drawn in one piece
+    StatusLineLabel pieces(nullptr);
+    StatusLineLabel whole(nullptr);
+    for (StatusLineLabel* line : {&pieces, &whole})
+        line->resize(600, 20);
+    const QStringList parts{QStringLiteral("Destination 10 "), QStringLiteral("\"Studio B\""),
+                            QStringLiteral(": "), QStringLiteral("video SRC 37"),
+                            QStringLiteral(", audio ch 1 SRC 62")};
+    QVERIFY(pieces.showLine(parts, 580));
+    QVERIFY(whole.showLine({parts.join(QString())}, 580));
+    QCOMPARE(pieces.text(), whole.text());
+    QCOMPARE(pieces.grab().toImage(), whole.grab().toImage());
+    // a new type lays the line out again
+    QFont larger = pieces.font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.5);
+    pieces.setFont(larger);
+    whole.setFont(larger);
+    QCOMPARE(pieces.grab().toImage(), whole.grab().toImage());
+    // too long for the room: ended in an ellipsis
+    QVERIFY(!pieces.showLine(parts, 60));
+    QVERIFY(pieces.text().endsWith(QChar(0x2026)));
 }
 
 void StatusLineTest::followsTheChoiceTheRouterAndTheNames() {

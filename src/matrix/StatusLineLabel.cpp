@@ -1,0 +1,87 @@
+#include "matrix/StatusLineLabel.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace rove {
+
+namespace {
+const QColor kBackground{236, 238, 241};
+const QColor kTopEdge{170, 176, 186};
+const QColor kTextColour{20, 24, 30};
+// Names make the pieces many over a long session; past this many they are all laid out anew.
+constexpr qsizetype kMostPieces = 2048;
+} // namespace
+
+StatusLineLabel::StatusLineLabel(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);          // names are shown as typed, never as markup
+    setAttribute(Qt::WA_OpaquePaintEvent); // a new text repaints the line, not the window under it
+}
+
+StatusLineLabel::Piece StatusLineLabel::laid(const QString& text) {
+    const auto found = pieces_.constFind(text);
+    if (found != pieces_.constEnd())
+        return *found;
+    if (pieces_.size() >= kMostPieces)
+        pieces_.clear();
+    Piece piece;
+    piece.text = QStaticText(text);
+    piece.text.setTextFormat(Qt::PlainText);
+    piece.text.prepare(QTransform(), font());
+    piece.advance = QFontMetricsF(font()).horizontalAdvance(text);
+    pieces_.insert(text, piece);
+    return piece;
+}
+
+bool StatusLineLabel::showLine(const QStringList& pieces, int room) {
+    shownPieces_ = pieces;
+    shownRoom_ = room;
+    QList<Piece> line;
+    qreal width = 0;
+    for (const QString& text : pieces) {
+        line.append(laid(text));
+        width += line.last().advance;
+    }
+    const QString whole = pieces.join(QString());
+    if (width <= room) {
+        shown_ = line;
+        setText(whole); // repaints the line
+        return true;
+    }
+    // too long (long names): the whole line shortened, laid out on its own
+    Piece shortened;
+    const QString text = fontMetrics().elidedText(whole, Qt::ElideRight, room);
+    shortened.text = QStaticText(text);
+    shortened.text.setTextFormat(Qt::PlainText);
+    shortened.text.prepare(QTransform(), font());
+    shown_ = {shortened};
+    setText(text);
+    return false;
+}
+
+void StatusLineLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), kBackground);
+    p.fillRect(QRect(0, 0, width(), 1), kTopEdge);
+    const QRect area = contentsRect().adjusted(0, 1, 0, 0); // under the top edge
+    p.setFont(font());
+    p.setPen(kTextColour);
+    const qreal top = area.top() + (area.height() - QFontMetricsF(font()).height()) / 2;
+    qreal left = area.left();
+    for (const Piece& piece : std::as_const(shown_)) {
+        p.drawStaticText(QPointF(left, top), piece.text);
+        left += piece.advance;
+    }
+}
+
+void StatusLineLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        pieces_.clear(); // laid out anew in the new type
+        if (!shownPieces_.isEmpty())
+            showLine(shownPieces_, shownRoom_);
+    }
+}
+
+} // namespace rove
