@@ -50,6 +50,7 @@ void FormMainWindow::statusRefresh(const StatusRefresh& refresh, const Crosspoin
 }
 
 void FormMainWindow::refreshWaiting() {
+    refreshedInputsValid_ = false;
     for (std::size_t i = 0; i < 64; ++i) {
         HideRowMarkers(rows_[i]);
         applyRowMarkers(static_cast<int>(i));
@@ -64,8 +65,31 @@ void FormMainWindow::refreshWaiting() {
 }
 
 void FormMainWindow::refreshConnected(const StatusRefresh& refresh, const CrosspointState& state) {
+    RefreshInputs inputs;
+    inputs.rows = rows_;
+    inputs.video = state.VideoSource;
+    inputs.audio1 = state.Audio1Source;
+    inputs.audio2 = state.Audio2Source;
+    inputs.previousAudio1 = refresh.previousAudio1Source;
+    inputs.previousAudio2 = refresh.previousAudio2Source;
+    inputs.locked = state.DestinationLocked;
+    inputs.lockRequested = state.LockRequest;
+    inputs.videoEnabled = state.VideoEnabled;
+    inputs.audio1Enabled = state.Audio1Enabled;
+    inputs.audio2Enabled = state.Audio2Enabled;
+    inputs.avRs422Mode = state.AvRs422Mode;
+    inputs.connectedShown = link_.connectedShown();
+    inputs.chosenDestination = selectedDestination_;
+    inputs.toolbarHeight = toolbarHeight();
+    inputs.labelVersion = labelVersion_;
+    // the same frame as the last one, and nothing else changed: every widget already shows it
+    if (refreshedInputsValid_ && inputs == refreshedInputs_)
+        return;
+    refreshedInputs_ = inputs;
+    refreshedInputsValid_ = true;
+
     // the commands that need a router follow the "Connected" indicator
-    setConnectedCommandsEnabled(link_.connectedShown());
+    setConnectedCommandsEnabled(inputs.connectedShown);
     cpDefineButton_->setVisible(true);
 
     const MarkerReferences refs{toolbarHeight()};
@@ -124,18 +148,33 @@ void FormMainWindow::labelRowMarkers(int row, const CrosspointState& state) {
     const bool renamed = labels.version != labelVersion_;
     if (!renamed && labels.video == video && labels.audio1 == audio1 && labels.audio2 == audio2)
         return;
-    // only the markers whose source changed are labelled anew, unless a name or the mode did;
-    // each tooltip is set only when its text changes, and shows the names literally
-    const QString destination = destinationName(row);
+    if (markerNamesVersion_ != labelVersion_) {
+        // the names as the tiles show them, read once for all the rows after a change
+        for (std::size_t k = 0; k < 64; ++k) {
+            markerSourceNames_[k] = sourceTiles_[k]->text();
+            markerDestinationNames_[k] = destinationTiles_[k]->text();
+        }
+        markerNamesVersion_ = labelVersion_;
+    }
+    const QString& destination = markerDestinationNames_[i];
     const bool av = state.AvRs422Mode;
-    if (renamed || labels.video != video)
-        SetPlainToolTip(videoMarkers_[i], VideoMarkerTooltip(sourceName(video), destination));
-    if (renamed || labels.audio1 != audio1)
-        SetPlainToolTip(audio1Markers_[i],
-                        Audio1MarkerTooltip(av, sourceName(audio1), destination));
-    if (renamed || labels.audio2 != audio2)
-        SetPlainToolTip(audio2Markers_[i],
-                        Audio2MarkerTooltip(av, sourceName(audio2), destination));
+    // After a change of names or mode each tooltip is compared with what it shows; otherwise
+    // only a marker whose source changed gets a new one, and only when the new source's name
+    // differs from the old one's. Tooltips show the names literally.
+    auto label = [&](QLabel* marker, int before, int now, auto tooltip) {
+        const QString& name = markerSourceNames_[static_cast<std::size_t>(now)];
+        if (renamed || before < 0) {
+            SetPlainToolTip(marker, tooltip(name));
+        } else if (before != now && markerSourceNames_[static_cast<std::size_t>(before)] != name) {
+            marker->setToolTip(PlainToolTip(tooltip(name)));
+        }
+    };
+    label(videoMarkers_[i], labels.video, video,
+          [&](const QString& name) { return VideoMarkerTooltip(name, destination); });
+    label(audio1Markers_[i], labels.audio1, audio1,
+          [&](const QString& name) { return Audio1MarkerTooltip(av, name, destination); });
+    label(audio2Markers_[i], labels.audio2, audio2,
+          [&](const QString& name) { return Audio2MarkerTooltip(av, name, destination); });
     labels = {video, audio1, audio2, labelVersion_};
 }
 
