@@ -12,6 +12,7 @@
 
 #include "link/RouterLink.h"
 #include "matrix/FormMainWindow.h"
+#include "matrix/MatrixCanvas.h"
 #include "matrix/MatrixGeometry.h"
 #include "matrix/MatrixLine.h"
 #include "matrix/MatrixTile.h"
@@ -51,14 +52,16 @@ void FormMainWindow::statusRefresh(const StatusRefresh& refresh, const Crosspoin
 
 void FormMainWindow::refreshWaiting() {
     refreshedInputsValid_ = false;
+    QList<QRect> repaint;
     for (std::size_t i = 0; i < 64; ++i) {
         HideRowMarkers(rows_[i]);
         applyRowMarkers(static_cast<int>(i));
         HideShown(undoButtons_[i]);
         HideShown(lockButtons_[i]);
         HideShown(lockRedButtons_[i]);
-        destinationTiles_[i]->setRouting({});
+        repaint.append(destinationTiles_[i]->setRouting({}));
     }
+    canvas_->repaintAreas(repaint);
     showChosenLines();
     setConnectedCommandsEnabled(false);
     cpDefineButton_->setVisible(true);
@@ -93,6 +96,8 @@ void FormMainWindow::refreshConnected(const StatusRefresh& refresh, const Crossp
     cpDefineButton_->setVisible(true);
 
     const MarkerReferences refs{toolbarHeight()};
+    QList<QRect> repaint;
+    repaint.reserve(64);
     for (int d = 0; d < 64; ++d) {
         const auto i = static_cast<std::size_t>(d);
         const bool chosen = d == selectedDestination_;
@@ -111,8 +116,9 @@ void FormMainWindow::refreshConnected(const StatusRefresh& refresh, const Crossp
         routing.layer1Source = state.VideoSource[i];
         routing.otherLayersDiffer = OtherLayersDiffer(state, d);
         routing.locked = state.DestinationLocked[i];
-        destinationTiles_[i]->setRouting(routing);
+        repaint.append(destinationTiles_[i]->setRouting(routing));
     }
+    canvas_->repaintAreas(repaint);
     showChosenLines();
     showChosenButtons(-1);
 }

@@ -7,6 +7,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace rove {
 
@@ -41,6 +42,34 @@ template <typename Paint> void InBands(const QRect& area, Paint paint) {
 
 void MatrixCanvas::addTile(MatrixTile* tile) {
     tiles_.append(tile);
+}
+
+void MatrixCanvas::repaintAreas(QList<QRect> areas) {
+    areas.removeAll(QRect());
+    if (areas.isEmpty())
+        return;
+    // The strips of a frame's changed tiles lie in rows of equal height with gaps between them,
+    // which a region takes whole, sorted; adding them one by one would cost the square of their
+    // number. Anything else (a locked tile's whole face) is added one by one.
+    std::sort(areas.begin(), areas.end(), [](const QRect& a, const QRect& b) {
+        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    bool banded = true;
+    for (qsizetype i = 1; i < areas.size() && banded; ++i) {
+        const QRect& before = areas[i - 1];
+        const QRect& now = areas[i];
+        banded = now.top() == before.top()
+                     ? now.height() == before.height() && now.left() > before.right() + 1
+                     : now.top() > before.bottom();
+    }
+    QRegion region;
+    if (banded) {
+        region.setRects(areas.constData(), int(areas.size()));
+    } else {
+        for (const QRect& area : std::as_const(areas))
+            region += area;
+    }
+    update(region);
 }
 
 void MatrixCanvas::addLine(MatrixLine* line) {
@@ -80,7 +109,7 @@ void MatrixCanvas::paintEvent(QPaintEvent* event) {
         if (tile->isHidden() || !dirty.intersects(place))
             continue;
         p.translate(place.topLeft());
-        tile->paintOn(p, dirty.translated(-place.topLeft()));
+        tile->paintOn(p, dirty.intersects(tile->captionArea().translated(place.topLeft())));
         p.translate(-place.topLeft());
     }
     // the shown lines over the tiles

@@ -31,6 +31,8 @@ public:
 
     // A tile the canvas draws, a child of the canvas.
     void addTile(MatrixTile* tile);
+    // Draws these areas again (canvas pixels): the tiles whose routing changed in one frame.
+    void repaintAreas(QList<QRect> areas);
     // A tile appeared, went, moved or changed its size.
     void tilesMoved() { tilesAreaKnown_ = false; }
     // The parent of the matrix lines: hidden, at the canvas's top-left corner.

@@ -37,9 +37,18 @@ const QFont& StripFont() {
     return font;
 }
 
+// The tile's frame: red and twice as wide while the destination is locked.
+int FrameWidth(bool locked) {
+    return locked ? 2 : 1;
+}
+QColor FrameColour(bool locked) {
+    return locked ? kLockedBorder : kBorder;
+}
+
 // The routing strip of a destination tile: the layer-1 source's number, a dot when layer 2 or 3
-// comes from another source, a padlock when locked. Drawn once for each look, width and pixel
-// ratio and shared by the tiles, so that a routing change repaints a tile by copying pictures.
+// comes from another source, a padlock when locked, with the tile's frame along its sides and
+// bottom. Drawn once for each look, width and pixel ratio and shared by the tiles, so that a
+// routing change repaints a tile by copying one picture.
 const QImage& StripPicture(const MatrixTile::Routing& routing, int width, qreal ratio) {
     static QHash<quint64, QImage> pictures;
     const quint64 key = quint64(routing.layer1Source & 63) |
@@ -73,6 +82,11 @@ const QImage& StripPicture(const MatrixTile::Routing& routing, int width, qreal 
         p.setBrush(QColor(255, 210, 80));
         p.drawRect(QRectF(at.x(), at.y() + 3.5, 7, 5));
     }
+    const int w = FrameWidth(routing.locked);
+    const QColor frame = FrameColour(routing.locked);
+    p.fillRect(QRect(0, 0, w, kStripHeight), frame);
+    p.fillRect(QRect(width - w, 0, w, kStripHeight), frame);
+    p.fillRect(QRect(0, kStripHeight - w, width, w), frame);
     p.end();
     return *pictures.insert(key, picture);
 }
@@ -95,15 +109,17 @@ MatrixTile::MatrixTile(Band band, int row, QWidget* parent)
     setFont(font);
 }
 
-void MatrixTile::setRouting(const Routing& routing) {
+QRect MatrixTile::setRouting(const Routing& routing) {
     if (routing_ == routing)
-        return;
+        return {};
     // a new source or dot repaints the strip alone, and not its left end, which holds the
     // padlock (a lock change repaints the whole tile) and the chosen destination's buttons; the
     // caption and the frame stay as they are
     const bool stripOnly = routing.shown && routing_.shown && routing.locked == routing_.locked;
     routing_ = routing;
-    repaintPart(stripOnly ? stripRect().adjusted(kStripEndWidth, 0, 0, 0) : rect());
+    if (isHidden())
+        return {};
+    return (stripOnly ? stripRect().adjusted(kStripEndWidth, 0, 0, 0) : rect()).translated(pos());
 }
 
 void MatrixTile::setName(const QString& name) {
@@ -168,35 +184,38 @@ const QPixmap& MatrixTile::caption(const QSize& area) {
 void MatrixTile::paintEvent(QPaintEvent* event) {
     // only when the tile is rendered on its own (a grab); on screen the canvas draws it
     QPainter p(this);
-    paintOn(p, event->region());
+    paintOn(p, event->region().intersects(captionArea()));
 }
 
-void MatrixTile::paintOn(QPainter& p, const QRegion& dirty) {
-    const QRect box = rect();
+QRect MatrixTile::captionArea() const {
+    return routing_.shown ? rect().adjusted(0, 0, 0, -kStripHeight) : rect();
+}
 
-    QRect textArea = box.adjusted(kPadding, kPadding, -kPadding, -kPadding);
+void MatrixTile::paintOn(QPainter& p, bool withCaption) {
+    const QRect box = rect();
     if (routing_.shown) {
         const QRect strip = stripRect();
-        textArea.setBottom(strip.top() - 1);
         p.drawImage(strip.topLeft(), StripPicture(routing_, strip.width(), devicePixelRatioF()));
     }
-    // the caption and the padding around it only where they were asked for: a routing change
-    // repaints the strip alone
-    const QRect above = routing_.shown ? box.adjusted(0, 0, 0, -kStripHeight) : box;
-    if (dirty.intersects(above)) {
-        p.fillRect(above, fill());
-        if (!textArea.isEmpty())
-            p.drawPixmap(textArea.topLeft(), caption(textArea.size()));
-    }
+    if (!withCaption)
+        return; // a routing change: the strip, its part of the frame included, is all
 
-    // the frame: red and twice as wide while the destination is locked
+    // the caption with the padding around it, and the frame around the caption
+    const QRect above = captionArea();
+    p.fillRect(above, fill());
+    QRect textArea = box.adjusted(kPadding, kPadding, -kPadding, -kPadding);
+    if (routing_.shown)
+        textArea.setBottom(above.bottom());
+    if (!textArea.isEmpty())
+        p.drawPixmap(textArea.topLeft(), caption(textArea.size()));
     const bool locked = routing_.shown && routing_.locked;
-    const int w = locked ? 2 : 1;
-    const QColor border = locked ? kLockedBorder : kBorder;
+    const int w = FrameWidth(locked);
+    const QColor border = FrameColour(locked);
     p.fillRect(QRect(0, 0, box.width(), w), border);
-    p.fillRect(QRect(0, box.height() - w, box.width(), w), border);
-    p.fillRect(QRect(0, w, w, box.height() - 2 * w), border);
-    p.fillRect(QRect(box.width() - w, w, w, box.height() - 2 * w), border);
+    p.fillRect(QRect(0, w, w, above.height() - w), border);
+    p.fillRect(QRect(box.width() - w, w, w, above.height() - w), border);
+    if (!routing_.shown) // otherwise the strip holds the bottom edge
+        p.fillRect(QRect(0, box.height() - w, box.width(), w), border);
 }
 
 void MatrixTile::changeEvent(QEvent* event) {

@@ -15,7 +15,6 @@
 #include <QPixmap>
 
 class QPainter;
-class QRegion;
 
 namespace rove {
 
@@ -37,15 +36,20 @@ public:
     Band band() const { return band_; }
     int row() const { return row_; }
 
-    void setRouting(const Routing& routing);
+    // Takes the routing to show and returns the part of the canvas to draw again (empty when
+    // nothing changed), for the caller to hand to the canvas with those of the other tiles.
+    [[nodiscard]] QRect setRouting(const Routing& routing);
     const Routing& routing() const { return routing_; }
 
     // The caption: the name as typed. Use this rather than setText, which would not repaint.
     void setName(const QString& name);
 
-    // Draws the tile with its top-left corner at the painter's origin; `dirty` (in the tile's
-    // own pixels) is what needs painting.
-    void paintOn(QPainter& p, const QRegion& dirty);
+    // Draws the tile with its top-left corner at the painter's origin: the routing strip, and
+    // the caption with the rest of the tile when `withCaption` (the painted area reaches into
+    // captionArea()).
+    void paintOn(QPainter& p, bool withCaption);
+    // The part of the tile above the routing strip (all of it while no strip is shown).
+    QRect captionArea() const;
 
 signals:
     void clicked(int row);

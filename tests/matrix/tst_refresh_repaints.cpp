@@ -72,6 +72,7 @@ private slots:
     void steadyFramesChangeNothingOnScreen();
     void anotherDestinationsChangeRepaintsOnlyItsTile();
     void theChosenDestinationsChangeRepaintsOnlyWhatItMoves();
+    void everyRouteChangingRepaintsEachStripOnce();
     void aRenamedSourceRetipsOnlyWhatNamesIt();
 };
 
@@ -190,6 +191,30 @@ void RefreshRepaintsTest::theChosenDestinationsChangeRepaintsOnlyWhatItMoves() {
     // the video and channel 2 tooltips name new sources, channel 1's stays
     QCOMPARE(events->of(QEvent::ToolTipChange),
              (QStringList{QStringLiteral("ImageAudio2_8"), QStringLiteral("ImageVideo_8")}));
+}
+
+void RefreshRepaintsTest::everyRouteChangingRepaintsEachStripOnce() {
+    RoutingFixture f;
+    Routes routes;
+    const std::unique_ptr<WidgetEvents> events = StartSettled(f, routes);
+    f.window->setSelectedDestination(kLastRow + 1); // no markers or lines move
+    events->settle();
+
+    // every destination takes video from another source, and destination 31 is locked: one
+    // paint of the canvas, exactly the 63 strips and the locked tile's whole face
+    for (std::size_t i = 0; i < 64; ++i)
+        routes.video[i] = static_cast<std::uint8_t>(1 + i % 63);
+    routes.locked[30] = true;
+    f.frame(routes.frame());
+    WidgetEvents::deliver();
+    QTest::qWait(50);
+    QRegion expected;
+    for (int d = 0; d < 64; ++d) {
+        const QRect tile = f.destinationTile(d)->geometry();
+        expected += d == 30 ? QRegion(tile) : Strip(tile);
+    }
+    QCOMPARE(events->of(QEvent::Paint), QStringList{QStringLiteral("MatrixCanvas")});
+    QCOMPARE(events->painted(QStringLiteral("MatrixCanvas")), expected);
 }
 
 void RefreshRepaintsTest::aRenamedSourceRetipsOnlyWhatNamesIt() {
