@@ -1,5 +1,7 @@
 #include "matrix/ClientArea.h"
 
+#include <algorithm>
+
 namespace rove {
 
 ClientArea::ClientArea(QWidget* parent) : QWidget(parent) {

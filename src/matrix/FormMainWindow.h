@@ -18,6 +18,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <optional>
 
 class QAction;
 class QFrame;
@@ -261,8 +262,7 @@ private:
         quint64 labelVersion = 0;
         bool operator==(const RefreshInputs&) const = default;
     };
-    RefreshInputs refreshedInputs_;
-    bool refreshedInputsValid_ = false;
+    std::optional<RefreshInputs> refreshedInputs_; // none after a waiting-state refresh
     QList<int> shownLines_;
     QPointer<NameDialog> nameDialog_;
     QPointer<ConnectionDialog> linkDialog_;

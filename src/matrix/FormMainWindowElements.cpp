@@ -80,8 +80,6 @@ void FormMainWindow::createElements() {
             new MatrixTile(MatrixTile::Band::Source, i, canvas_);
         destinationTiles_[static_cast<std::size_t>(i)] =
             new MatrixTile(MatrixTile::Band::Destination, i, canvas_);
-        canvas_->addTile(sourceTiles_[static_cast<std::size_t>(i)]);
-        canvas_->addTile(destinationTiles_[static_cast<std::size_t>(i)]);
     }
     for (int k = 0; k < 128; ++k)
         lines_[static_cast<std::size_t>(k)] = new MatrixLine(k, canvas_);

@@ -51,7 +51,7 @@ void FormMainWindow::statusRefresh(const StatusRefresh& refresh, const Crosspoin
 }
 
 void FormMainWindow::refreshWaiting() {
-    refreshedInputsValid_ = false;
+    refreshedInputs_.reset();
     QList<QRect> repaint;
     for (std::size_t i = 0; i < 64; ++i) {
         HideRowMarkers(rows_[i]);
@@ -86,10 +86,9 @@ void FormMainWindow::refreshConnected(const StatusRefresh& refresh, const Crossp
     inputs.toolbarHeight = toolbarHeight();
     inputs.labelVersion = labelVersion_;
     // the same frame as the last one, and nothing else changed: every widget already shows it
-    if (refreshedInputsValid_ && inputs == refreshedInputs_)
+    if (refreshedInputs_ == inputs)
         return;
     refreshedInputs_ = inputs;
-    refreshedInputsValid_ = true;
 
     // the commands that need a router follow the "Connected" indicator
     setConnectedCommandsEnabled(inputs.connectedShown);

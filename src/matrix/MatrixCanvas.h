@@ -29,7 +29,7 @@ public:
     // The toolbar strip's height, for the band panels of the background.
     void setToolbarHeight(int twips);
 
-    // A tile the canvas draws, a child of the canvas.
+    // A tile the canvas draws, a child of the canvas (its constructor calls this).
     void addTile(MatrixTile* tile);
     // Draws these areas again (canvas pixels): the tiles whose routing changed in one frame.
     void repaintAreas(QList<QRect> areas);
@@ -37,7 +37,8 @@ public:
     void tilesMoved() { tilesAreaKnown_ = false; }
     // The parent of the matrix lines: hidden, at the canvas's top-left corner.
     QWidget* lineHolder() const { return lineHolder_; }
-    // A line the canvas draws while it is shown, a child of lineHolder().
+    // A line the canvas draws while it is shown, a child of lineHolder() (its constructor calls
+    // this).
     void addLine(MatrixLine* line);
 
 signals:

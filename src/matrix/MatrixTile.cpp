@@ -93,8 +93,8 @@ const QImage& StripPicture(const MatrixTile::Routing& routing, int width, qreal 
 
 } // namespace
 
-MatrixTile::MatrixTile(Band band, int row, QWidget* parent)
-    : QLabel(parent), band_(band), row_(row) {
+MatrixTile::MatrixTile(Band band, int row, MatrixCanvas* canvas)
+    : QLabel(canvas), band_(band), row_(row) {
     setObjectName((band == Band::Source ? QStringLiteral("LabelSource_")
                                         : QStringLiteral("LabelDestination_")) +
                   QString::number(row));
@@ -107,6 +107,7 @@ MatrixTile::MatrixTile(Band band, int row, QWidget* parent)
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setStretch(QFont::Condensed);
     setFont(font);
+    canvas->addTile(this);
 }
 
 QRect MatrixTile::setRouting(const Routing& routing) {

@@ -9,7 +9,8 @@
 // but the canvas under it draws it (paintOn), so that a frame that changes all 64 routes repaints
 // one widget rather than 64. The tile keeps its caption drawn in a picture until the name, the
 // caption's room or the screen's pixel ratio change; the routing strips are pictures shared by
-// the tiles. A repaint after a routing change copies the strip's picture and draws the frame.
+// the tiles. A repaint after a routing change copies the strip's picture, which carries its part
+// of the frame.
 
 #include <QLabel>
 #include <QPixmap>
@@ -17,6 +18,8 @@
 class QPainter;
 
 namespace rove {
+
+class MatrixCanvas;
 
 class MatrixTile final : public QLabel {
     Q_OBJECT
@@ -31,7 +34,8 @@ public:
         bool operator==(const Routing&) const = default;
     };
 
-    MatrixTile(Band band, int row, QWidget* parent);
+    // A child of the canvas, which draws it.
+    MatrixTile(Band band, int row, MatrixCanvas* canvas);
 
     Band band() const { return band_; }
     int row() const { return row_; }

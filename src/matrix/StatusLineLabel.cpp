@@ -19,19 +19,22 @@ StatusLineLabel::StatusLineLabel(QWidget* parent) : QLabel(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent); // a new text repaints the line, not the window under it
 }
 
+StatusLineLabel::Piece StatusLineLabel::layOut(const QString& text) const {
+    Piece piece;
+    piece.text = QStaticText(text);
+    piece.text.setTextFormat(Qt::PlainText);
+    piece.text.prepare(QTransform(), font());
+    piece.advance = QFontMetricsF(font()).horizontalAdvance(text);
+    return piece;
+}
+
 StatusLineLabel::Piece StatusLineLabel::laid(const QString& text) {
     const auto found = pieces_.constFind(text);
     if (found != pieces_.constEnd())
         return *found;
     if (pieces_.size() >= kMostPieces)
         pieces_.clear();
-    Piece piece;
-    piece.text = QStaticText(text);
-    piece.text.setTextFormat(Qt::PlainText);
-    piece.text.prepare(QTransform(), font());
-    piece.advance = QFontMetricsF(font()).horizontalAdvance(text);
-    pieces_.insert(text, piece);
-    return piece;
+    return *pieces_.insert(text, layOut(text));
 }
 
 bool StatusLineLabel::showLine(const QStringList& pieces, int room) {
@@ -50,13 +53,9 @@ bool StatusLineLabel::showLine(const QStringList& pieces, int room) {
         return true;
     }
     // too long (long names): the whole line shortened, laid out on its own
-    Piece shortened;
-    const QString text = fontMetrics().elidedText(whole, Qt::ElideRight, room);
-    shortened.text = QStaticText(text);
-    shortened.text.setTextFormat(Qt::PlainText);
-    shortened.text.prepare(QTransform(), font());
-    shown_ = {shortened};
-    setText(text);
+    const QString shortened = fontMetrics().elidedText(whole, Qt::ElideRight, room);
+    shown_ = {layOut(shortened)};
+    setText(shortened);
     return false;
 }
 

@@ -31,7 +31,8 @@ private:
         QStaticText text;
         qreal advance = 0; // where the next piece starts, trailing spaces included
     };
-    Piece laid(const QString& text);
+    Piece layOut(const QString& text) const;
+    Piece laid(const QString& text); // from pieces_, or laid out and kept there
 
     QHash<QString, Piece> pieces_; // every piece laid out so far, in the label's type
     QList<Piece> shown_;           // what the line draws, left to right
