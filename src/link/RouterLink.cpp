@@ -104,8 +104,10 @@ void RouterLink::setUpPort(const SettingsStore* settings) {
 
 bool RouterLink::togglePort() {
     endReopening();
-    const bool ok = line_.setOpen(!line_.isOpen());
+    const bool wasOpen = line_.isOpen();
+    const bool ok = line_.setOpen(!wasOpen);
     events::PortSet(line_.device(), ok, line_.isOpen(), line_.errorText());
+    lineStateChanged(wasOpen);
     if (!ok)
         view_->portError(line_.errorText());
     view_->portOpenChanged(line_.isOpen());
@@ -119,7 +121,8 @@ bool RouterLink::changePort(int portNumber, const SettingsStore* settings, QStri
         return true;
     endReopening(); // another device: the lost one is no longer wanted
     QString failure;
-    if (line_.isOpen() && !line_.setOpen(false))
+    const bool wasOpen = line_.isOpen();
+    if (wasOpen && !line_.setOpen(false))
         failure = line_.errorText();
     if (!setPortNumber(portNumber, settings))
         failure = QStringLiteral("Com%1 is not a serial port of this application.").arg(portNumber);
@@ -135,6 +138,11 @@ bool RouterLink::changePort(int portNumber, const SettingsStore* settings, QStri
         line_.setOpen(true);
     }
     events::PortSet(line_.device(), failure.isEmpty(), line_.isOpen(), failure);
+    // another device: what the old one reported counts for nothing
+    if (wasOpen)
+        goWaiting();
+    if (line_.isOpen())
+        startSettling();
     view_->portOpenChanged(line_.isOpen());
     return failure.isEmpty();
 }
@@ -142,8 +150,10 @@ bool RouterLink::changePort(int portNumber, const SettingsStore* settings, QStri
 void RouterLink::ensurePortOpen() {
     if (line_.isOpen())
         return;
-    if (line_.setOpen(true))
+    if (line_.setOpen(true)) {
         endReopening();
+        startSettling();
+    }
     events::PortSet(line_.device(), line_.isOpen(), line_.isOpen(), line_.errorText());
     view_->portOpenChanged(line_.isOpen());
 }
@@ -151,9 +161,11 @@ void RouterLink::ensurePortOpen() {
 void RouterLink::exitRoutine() {
     reopening_ = false;
     timers_.reopen.stop();
-    if (line_.isOpen())
+    const bool wasOpen = line_.isOpen();
+    if (wasOpen)
         line_.setOpen(false);
     events::PortSet(line_.device(), !line_.isOpen(), line_.isOpen(), line_.errorText());
+    lineStateChanged(wasOpen);
 }
 
 void RouterLink::lineLost(const QString& reason) {
@@ -162,8 +174,7 @@ void RouterLink::lineLost(const QString& reason) {
         line_.setOpen(false);
     reopening_ = true;
     timers_.reopen.start();
-    if (!timers_.system.isRunning())
-        timers_.system.start(); // the link turns to waiting 500 ms after the last frame
+    goWaiting(); // nothing more comes from the router: "Connected" goes with the line
     view_->portOpenChanged(false);
     view_->lineLost(line_.device(), reason);
     events::LineLost(line_.device(), reason);
@@ -178,6 +189,7 @@ void RouterLink::reopenTick() {
         return; // still gone: the next tick tries again
     endReopening();
     events::LineReopened(line_.device());
+    startSettling();
     view_->portOpenChanged(true);
     timers_.system.start(); // as after the port toggle: the link settles and connects
 }
@@ -191,11 +203,29 @@ void RouterLink::endReopening() {
 }
 
 void RouterLink::watchdogExpired() {
+    goWaiting();
+}
+
+void RouterLink::goWaiting() {
     const events::RequestWatch requests(state_); // requests the waiting state gives up
     timers_.system.stop();
-    timers_.powerOn.start();
+    timers_.powerOn.restart();
     setConnectedShown(false);
     DecodeStatusFrame(QByteArray());
+}
+
+void RouterLink::startSettling() {
+    // what the line held before is no frame of this router; the count starts from nothing
+    state_.RxBuffer.clear();
+    state_.StableFrameCount = 0;
+    timers_.powerOn.restart();
+}
+
+void RouterLink::lineStateChanged(bool wasOpen) {
+    if (wasOpen && !line_.isOpen())
+        goWaiting();
+    else if (!wasOpen && line_.isOpen())
+        startSettling();
 }
 
 void RouterLink::onReadyRead() {
@@ -294,7 +324,9 @@ void RouterLink::decodeWaiting(const QByteArray& frame) {
         state_.StableFrameCount = 0;
         timers_.powerOn.restart(); // a router that changes gets a full settle period again
     } else if (state_.StableFrameCount < 2) {
-        ++state_.StableFrameCount;
+        // only the router's own frames count; the watchdog's empty one is none
+        if (complete)
+            ++state_.StableFrameCount;
     } else {
         state_.VideoRequest = state_.VideoSource;
         state_.Audio1Request = state_.Audio1Source;

@@ -110,6 +110,14 @@ private:
     void decodeConnected(const QByteArray& frame);
     void setConnectedShown(bool shown);
     void watchdogExpired();
+    // The link waits at once, as at the watchdog's expiry: "Connected" hidden, requests cleared,
+    // a new settle period. Run when the line closes or is lost.
+    void goWaiting();
+    // A line that has just opened: a new settle period, and three unchanged frames after it
+    // before "Connected".
+    void startSettling();
+    // goWaiting() after a close, startSettling() after an open.
+    void lineStateChanged(bool wasOpen);
     void answer();
     void lineLost(const QString& reason);
     void reopenTick();

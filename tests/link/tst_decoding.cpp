@@ -120,13 +120,16 @@ void DecodingTest::changeWhileCountingRestartsTheSettlePeriod() {
 
 void DecodingTest::waitingDecodingClearsRequestsWhateverTheLength_data() {
     QTest::addColumn<QByteArray>("frame");
-    QTest::newRow("watchdog's empty frame") << QByteArray();
-    QTest::newRow("short frame") << QByteArray(100, char(0x85));
-    QTest::newRow("full frame") << ZeroStatusFrame();
+    QTest::addColumn<int>("stableFrames");
+    // only a whole frame of the router counts as unchanged
+    QTest::newRow("watchdog's empty frame") << QByteArray() << 0;
+    QTest::newRow("short frame") << QByteArray(100, char(0x85)) << 0;
+    QTest::newRow("full frame") << ZeroStatusFrame() << 1;
 }
 
 void DecodingTest::waitingDecodingClearsRequestsWhateverTheLength() {
     QFETCH(QByteArray, frame);
+    QFETCH(int, stableFrames);
     CountingLink f;
     f.state.VideoSource[3] = 0;
     f.state.VideoPending.fill(true);
@@ -140,7 +143,7 @@ void DecodingTest::waitingDecodingClearsRequestsWhateverTheLength() {
     QCOMPARE(f.state.Audio2Pending, RowFlags{});
     QCOMPARE(f.state.LockRequest, RowFlags{});
     QCOMPARE(f.state.UndoCountdown, RowBytes{});
-    QCOMPARE(f.state.StableFrameCount, 1); // counts as unchanged
+    QCOMPARE(f.state.StableFrameCount, stableFrames);
 }
 
 void DecodingTest::connectedDecodingKeepsRequests() {

@@ -34,6 +34,7 @@ class DeviceLossTest : public QObject {
     Q_OBJECT
 private slots:
     void lossClosesThePortAndTellsTheWindow();
+    void lossMakesTheLinkWaitInTheSameEvent();
     void reopensAtTheTicksAndConnectsAgain();
     void operatorTakesThePortOver_data();
     void operatorTakesThePortOver();
@@ -50,6 +51,22 @@ void DeviceLossTest::lossClosesThePortAndTellsTheWindow() {
     QVERIFY(f.link.reopening());
     QVERIFY(f.reopen.isRunning());
     QVERIFY(!f.link.connectedShown()); // the watchdog made the link wait
+}
+
+void DeviceLossTest::lossMakesTheLinkWaitInTheSameEvent() {
+    LossFixture f;
+    QVERIFY(f.link.isConnected());
+    RequestOnAllLayers(f.state, 4, 7);
+    bool connectedAtTheMessage = true;
+    f.view.onLineLost = [&] { connectedAtTheMessage = f.link.connectedShown(); };
+    f.line.lose(QStringLiteral("Input/output error"));
+    // no watchdog tick: "Connected" is gone before the window hears of the loss
+    QVERIFY(!connectedAtTheMessage);
+    QVERIFY(!f.link.connectedShown());
+    QCOMPARE(f.view.connected, (QList<bool>{true, false}));
+    QVERIFY(!f.state.VideoPending[4]);
+    QVERIFY(f.powerOn.isRunning());
+    QVERIFY(!f.system.isRunning());
 }
 
 void DeviceLossTest::reopensAtTheTicksAndConnectsAgain() {
@@ -72,11 +89,15 @@ void DeviceLossTest::reopensAtTheTicksAndConnectsAgain() {
     QVERIFY(!f.reopen.isRunning());
     QVERIFY(f.system.isRunning());
 
-    // the router did not change meanwhile: connected on the first frame after the settle period
+    // a new line: a settle period, then three unchanged frames, as after the load
     const qsizetype written = f.line.written.size();
     f.line.receive(OnWire(ZeroStatusFrame()));
     QVERIFY(!f.link.isConnected());
     f.powerOn.fire();
+    for (int n = 0; n < 2; ++n) {
+        f.line.receive(OnWire(ZeroStatusFrame()));
+        QVERIFY(!f.link.connectedShown());
+    }
     f.line.receive(OnWire(ZeroStatusFrame()));
     QVERIFY(f.link.isConnected());
     QCOMPARE(f.line.written.size(), written + 1);

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace rove::test {
 
@@ -98,6 +99,8 @@ public:
     void lineLost(const QString& device, const QString& reason) override {
         lost.append(device + QStringLiteral(": ") + reason);
         lostShown = true;
+        if (onLineLost)
+            onLineLost();
     }
     void lineLostCleared() override { lostShown = false; }
 
@@ -108,6 +111,7 @@ public:
     int panelRefreshes = 0;
     QStringList lost;       // "device: reason" of every loss
     bool lostShown = false; // a loss message stands
+    std::function<void()> onLineLost; // runs as the window hears of a loss
 };
 
 // A link with every surrounding part faked, on a serial line of the test's choice; load() leaves
