@@ -109,8 +109,8 @@ public:
     QList<bool> portOpen;
     QStringList errors;
     int panelRefreshes = 0;
-    QStringList lost;       // "device: reason" of every loss
-    bool lostShown = false; // a loss message stands
+    QStringList lost;                 // "device: reason" of every loss
+    bool lostShown = false;           // a loss message stands
     std::function<void()> onLineLost; // runs as the window hears of a loss
 };
 
