@@ -126,6 +126,22 @@ void RoutingFileLoaded(const QString& path) {
     Record(lcFiles(), QStringLiteral("Routing file loaded: %1").arg(path));
 }
 
+void RoutingFileApproved(const QString& path, int destinations) {
+    Record(lcFiles(), QStringLiteral("Routing file to be applied: %1: %2 destinations to change")
+                          .arg(path, QString::number(destinations)));
+}
+
+void RoutingFileNotApplied(const QString& path) {
+    Record(lcFiles(), QStringLiteral("Routing file not applied (cancelled): %1").arg(path));
+}
+
+void RoutingFileApplied(const QString& path, int destinations, const QStringList& notApplied) {
+    Record(lcFiles(), QStringLiteral("Routing file applied: %1: %2 destinations changed")
+                          .arg(path, QString::number(destinations)));
+    for (const QString& line : notApplied)
+        Record(lcFiles(), QStringLiteral("Routing file not applied to ") + line);
+}
+
 void RoutingFileSaved(const QString& path, bool ok, const QString& error) {
     if (ok)
         Record(lcFiles(), QStringLiteral("Routing file saved: %1").arg(path));

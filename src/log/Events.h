@@ -7,6 +7,7 @@
 #include "link/CrosspointState.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace rove::events {
@@ -28,6 +29,13 @@ void UndoRequested(int destination);
 
 // Routing files.
 void RoutingFileLoaded(const QString& path);
+// The preview of a file: "Apply" chosen with the number of destinations to change, or the
+// preview closed without it.
+void RoutingFileApproved(const QString& path, int destinations);
+void RoutingFileNotApplied(const QString& path);
+// The outcome of an apply once the router had time for it: how many destinations it reports as
+// the file has them, and one line per layer that was not applied.
+void RoutingFileApplied(const QString& path, int destinations, const QStringList& notApplied);
 void RoutingFileSaved(const QString& path, bool ok, const QString& error);
 
 // Control panel transfers: the map read from the panel, a write started, cancelled or done.

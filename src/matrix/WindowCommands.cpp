@@ -5,7 +5,6 @@
 #include "matrix/AuxWindows.h"
 #include "matrix/BlockingWindows.h"
 #include "matrix/FormMainWindow.h"
-#include "names/RoutingFile.h"
 #include "names/ui/RoutingFileCommands.h"
 #include "panels/ui/PanelEditorHooks.h"
 #include "panels/ui/PanelEditorWindow.h"
@@ -13,6 +12,7 @@
 #include "settings/ui/PropertiesDialog.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QToolBar>
 
 namespace rove {
@@ -24,10 +24,14 @@ WindowCommands::WindowCommands(FormMainWindow& window, PanelState& panel,
         ownPrompts_ = std::make_unique<QtRoutingFilePrompts>();
         prompts = ownPrompts_.get();
     }
-    files_ =
-        std::make_unique<RoutingFileCommands>(window.link(), window.settings(), *prompts, &window);
-    window.link().onApplyLoadedRouting = [&state = window.link().state()] {
-        ApplyLoadedRouting(state);
+    // the commands apply what the operator approved in the preview (Load_delay's tick)
+    files_ = std::make_unique<RoutingFileCommands>(window.link(), window.settings(), *prompts,
+                                                   &window, &window);
+    files_->holdWindow = [&blocking = window.blockingWindows()](QDialog* preview) {
+        blocking.hold(preview);
+        connect(preview, &QDialog::finished, &blocking, [&blocking, preview] {
+            blocking.release(preview); // the main window is free once the preview has closed
+        });
     };
 
     connectAction("mnuOpenFile", &WindowCommands::openRoutingFile);

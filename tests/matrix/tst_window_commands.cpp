@@ -6,13 +6,16 @@
 #include "matrix/AuxWindows.h"
 #include "matrix/ManualWindow.h"
 #include "matrix/WindowCommands.h"
+#include "names/ui/RoutingFilePreview.h"
 #include "names/ui/RoutingFilePrompts.h"
 #include "panels/ui/PanelEditorWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <unistd.h>
 
 using namespace rove;
@@ -101,6 +104,18 @@ void WindowCommandsTest::openedRoutingFileIsAppliedByLoadDelay() {
     f.prompts.answers = {path};
     f.trigger("mnuOpenFile");
     QVERIFY2(f.prompts.warnings.isEmpty(), qPrintable(f.prompts.warnings.join('\n')));
+    // the preview holds the main window like the other dialogs; nothing is held for the router
+    RoutingFilePreview* preview = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && top->objectName() == QLatin1String("frmRoutingFilePreview"))
+            preview = qobject_cast<RoutingFilePreview*>(top);
+    }
+    QVERIFY(preview);
+    QVERIFY(!f.window->isEnabled());
+    QCOMPARE(preview->windowHandle()->transientParent(), f.window->windowHandle());
+    QVERIFY(!f.link.state.LoadPending);
+    preview->applyButton()->click();
+    QVERIFY(f.window->isEnabled());
     QVERIFY(f.link.state.LoadPending);
     QVERIFY(f.link.loadDelay.isRunning());
     f.link.loadDelay.fire();

@@ -4,9 +4,11 @@
 
 #include "FileFaults.h"
 #include "LinkFakes.h"
+#include "ScriptedPrompts.h"
 #include "TestFiles.h"
 #include "names/RoutingFile.h"
 #include "names/ui/RoutingFileCommands.h"
+#include "names/ui/RoutingFilePreview.h"
 #include "names/ui/RoutingFilePrompts.h"
 #include "settings/SettingsStore.h"
 
@@ -16,6 +18,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,29 +28,6 @@ using namespace rove;
 using namespace rove::test;
 
 namespace {
-
-// Dialogs that answer from a script (an empty answer, or none left, is Cancel) and a log of
-// everything the commands asked for, in order.
-class ScriptedPrompts final : public RoutingFilePrompts {
-public:
-    QString askFileName(QWidget*, const FileDialogRequest& request) override {
-        requests.append(request);
-        log.append(QStringLiteral("ask"));
-        return answers.isEmpty() ? QString() : answers.takeFirst();
-    }
-    void warn(QWidget*, const QString& text) override {
-        warnings.append(text);
-        log.append(QStringLiteral("warn"));
-    }
-    void setBusy(bool busy) override {
-        log.append(busy ? QStringLiteral("busy") : QStringLiteral("normal"));
-    }
-
-    QStringList answers;
-    QList<FileDialogRequest> requests;
-    QStringList warnings;
-    QStringList log;
-};
 
 QByteArray GoodText(std::uint8_t source = 0) {
     QByteArray text;
@@ -64,8 +44,15 @@ struct CommandFixture {
     RoutingFileCommands commands{link.link, settings, prompts};
 
     CommandFixture() {
-        link.link.onApplyLoadedRouting = [this] { ApplyLoadedRouting(link.state); };
         link.load(); // port open
+    }
+    // "Apply" in the preview of the file just opened.
+    void apply() {
+        RoutingFilePreview* preview = commands.preview();
+        QVERIFY(preview);
+        QVERIFY(preview->applyButton());
+        preview->applyButton()->click();
+        QVERIFY(!commands.preview());
     }
     QString path(const QString& name) const { return dir.filePath(name); }
     void write(const QString& name, const QByteArray& bytes) {
@@ -217,6 +204,10 @@ void RoutingFileCommandsTest::openHoldsTheFileForLoadDelay() {
     QVERIFY(!r.save);
     QVERIFY(f.prompts.warnings.isEmpty());
     QCOMPARE(f.commands.filename(), f.path(QStringLiteral("studio.sav")));
+    // the preview first: nothing is held for the router before "Apply"
+    QVERIFY(!f.link.state.LoadPending);
+    QVERIFY(!f.link.loadDelay.isRunning());
+    f.apply();
     QCOMPARE(f.link.state.LoadedRouting, GoodText(9));
     QVERIFY(f.link.state.LoadPending);
     QVERIFY(f.link.loadDelay.isRunning());
@@ -244,6 +235,7 @@ void RoutingFileCommandsTest::openAsksAgainUntilTheFileExists() {
     QCOMPARE(f.prompts.requests.size(), 3);
     QCOMPARE(f.prompts.warnings, (QStringList{missing1 + QStringLiteral(" not found!"),
                                               missing2 + QStringLiteral(" not found!")}));
+    f.apply();
     QCOMPARE(f.link.state.LoadedRouting, GoodText(4));
     QVERIFY(f.link.state.LoadPending);
 }
@@ -302,6 +294,7 @@ void RoutingFileCommandsTest::openRefusesAFileThatCannotBeApplied() {
     QCOMPARE(f.prompts.warnings.size(), 1);
     const QString& w = f.prompts.warnings[0];
     QVERIFY2(w.contains(QDir::toNativeSeparators(path)) && w.contains(reason), qPrintable(w));
+    QVERIFY(!f.commands.preview()); // nothing to preview
     QCOMPARE(f.link.state.LoadedRouting, GoodText(2));
     QCOMPARE(f.link.state.LoadPending, pendingBefore);
     QCOMPARE(f.link.loadDelay.starts, starts);
@@ -363,6 +356,7 @@ void RoutingFileCommandsTest::openTakesANameTypedWithoutExtension() {
     f.commands.OpenFile();
     QVERIFY(f.prompts.warnings.isEmpty());
     QCOMPARE(f.commands.filename(), f.path(opened));
+    f.apply();
     QCOMPARE(f.link.state.LoadedRouting, GoodText(7));
 }
 
