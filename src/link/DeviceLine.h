@@ -17,6 +17,7 @@ public:
     bool setOpen(bool open) override;
     bool isOpen() const override { return current_->isOpen(); }
     QString errorText() const override { return current_->errorText(); }
+    bool openFailedBusy() const override { return current_->openFailedBusy(); }
     qint64 bytesWaiting() const override { return current_->bytesWaiting(); }
     QByteArray readAll() override { return current_->readAll(); }
     qint64 outputCount() const override { return current_->outputCount(); }

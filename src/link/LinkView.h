@@ -36,7 +36,11 @@ public:
     // closed and the link tries to open the same device again about once a second. The window
     // says so without stopping the operator.
     virtual void lineLost(const QString& /*device*/, const QString& /*reason*/) {}
-    // The lost device is open again, or the operator took the port over: the loss is over.
+    // The port could not be opened because another program holds it: the link tries it again
+    // about once a second, as a lost device. The window says so without stopping the operator.
+    virtual void lineBusy(const QString& /*device*/) {}
+    // The lost or busy device is open again, or the operator took the port over: the trouble is
+    // over.
     virtual void lineLostCleared() {}
 };
 

@@ -1,11 +1,50 @@
 #include "link/QtSerialLine.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#if defined(Q_OS_UNIX)
+#include <poll.h>
+#include <unistd.h>
+#endif
+
 namespace rove {
 
 namespace {
 // Ten frames of 291 characters, as the router link's receive buffer.
 constexpr qint64 kReceiveBufferSize = 2910;
+// Whether this user may read and write the device: a refusal "for want of permission" is then
+// another program's lock or exclusive hold.
+bool MayUse(const QString& device) {
+#if defined(Q_OS_UNIX)
+    return ::access(QFile::encodeName(device).constData(), R_OK | W_OK) == 0;
+#else
+    Q_UNUSED(device);
+    return true; // a port that exists but cannot be opened is held by another program
+#endif
+}
+
 } // namespace
+
+QString LineLossReason(QSerialPort& port, QSerialPort::SerialPortError error,
+                       const QString& device) {
+#if defined(Q_OS_UNIX)
+    if (!device.isEmpty() && !QFileInfo::exists(device))
+        return QStringLiteral("the device was removed");
+    // A read that meets the end of the line sets no error code of the system: the port's error
+    // text would then be whatever an earlier call left behind. A hang-up is told by the line.
+    if (error == QSerialPort::ReadError && port.handle() >= 0) {
+        pollfd line{port.handle(), POLLIN, 0};
+        if (::poll(&line, 1, 0) == 1 && (line.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+            return QStringLiteral("the device hung up");
+        return QStringLiteral("the device ended the line");
+    }
+#else
+    Q_UNUSED(error);
+    Q_UNUSED(device);
+#endif
+    return port.errorString();
+}
 
 QString PortOpenErrorText(const QString& device, QSerialPort::SerialPortError error,
                           const QString& reason) {
@@ -40,7 +79,7 @@ void QtSerialLine::deviceFailed(QSerialPort::SerialPortError error) {
     if (!gone || !port_.isOpen() || lossPending_)
         return;
     lossPending_ = true;
-    const QString reason = port_.errorString();
+    const QString reason = LineLossReason(port_, error, device_);
     // The port is in the middle of its own read or write: close it once that has returned, which
     // is before the event loop polls the descriptor again.
     QMetaObject::invokeMethod(
@@ -60,6 +99,7 @@ void QtSerialLine::deviceFailed(QSerialPort::SerialPortError error) {
 bool QtSerialLine::setOpen(bool open) {
     errorText_.clear();
     lossPending_ = false;
+    busy_ = false;
     if (!open) {
         if (port_.isOpen())
             port_.close();
@@ -75,6 +115,7 @@ bool QtSerialLine::setOpen(bool open) {
     port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!port_.open(QIODevice::ReadWrite)) {
         errorText_ = PortOpenErrorText(device_, port_.error(), port_.errorString());
+        busy_ = port_.error() == QSerialPort::PermissionError && MayUse(device_);
         port_.clearError();
         return false;
     }

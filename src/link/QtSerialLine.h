@@ -18,6 +18,9 @@ public:
     bool setOpen(bool open) override;
     bool isOpen() const override { return port_.isOpen(); }
     QString errorText() const override { return errorText_; }
+    // A refusal for want of permission on a device that the user may read and write: another
+    // program has locked it or holds it exclusively.
+    bool openFailedBusy() const override { return busy_; }
     qint64 bytesWaiting() const override { return port_.bytesAvailable(); }
     QByteArray readAll() override { return port_.readAll(); }
     qint64 outputCount() const override { return port_.bytesToWrite(); }
@@ -35,7 +38,14 @@ private:
     QString device_;
     QString errorText_;
     bool lossPending_ = false; // a loss is reported once the port's own handler has returned
+    bool busy_ = false;
 };
+
+// Why an open line was lost, in the system's words: "the device was removed" when its device is
+// gone, "the device hung up" for a hang-up or an end of file (for which the system gives no error
+// code of its own), otherwise the error of the failing read or write.
+QString LineLossReason(QSerialPort& port, QSerialPort::SerialPortError error,
+                       const QString& device);
 
 // The text shown when a port cannot be opened: the device, the reason, and for a permission
 // failure how to get access.

@@ -108,7 +108,9 @@ bool RouterLink::togglePort() {
     const bool ok = line_.setOpen(!wasOpen);
     events::PortSet(line_.device(), ok, line_.isOpen(), line_.errorText());
     lineStateChanged(wasOpen);
-    if (!ok)
+    if (!ok && line_.openFailedBusy())
+        portBusy(); // said in the window, and tried again until the other program lets go
+    else if (!ok)
         view_->portError(line_.errorText());
     view_->portOpenChanged(line_.isOpen());
     timers_.system.start();
@@ -178,6 +180,13 @@ void RouterLink::lineLost(const QString& reason) {
     view_->portOpenChanged(false);
     view_->lineLost(line_.device(), reason);
     events::LineLost(line_.device(), reason);
+}
+
+void RouterLink::portBusy() {
+    reopening_ = true;
+    timers_.reopen.start();
+    view_->lineBusy(line_.device());
+    events::PortBusy(line_.device());
 }
 
 void RouterLink::reopenTick() {

@@ -61,8 +61,10 @@ public:
     bool setPortNumber(int portNumber, const SettingsStore* settings);
 
     // "Port &Open": opens a closed port and closes an open one, then starts the watchdog.
-    // Returns false when the port refused; the view has been shown the error text. While a lost
-    // device is being re-opened, the operator takes the port over: the retries stop.
+    // Returns false when the port refused; the view has been shown the error text, or, when
+    // another program holds the port, told that it is busy, and the re-open timer tries it
+    // again. While a lost device is being re-opened, the operator takes the port over: the
+    // retries stop.
     bool togglePort();
     // The port change of the properties dialog. The same number leaves the port alone, open or
     // closed. Another number closes the port, chooses the new one and opens it; when any of that
@@ -87,8 +89,9 @@ public:
     // short frame (the watchdog's) updates nothing but clears the request state while waiting.
     void DecodeStatusFrame(const QByteArray& frame);
 
-    // True from the loss of the line's device until it is open again or the operator takes the
-    // port over; meanwhile the re-open timer tries the device about once a second.
+    // True from the loss of the line's device, or from an open refused because another program
+    // holds it, until it is open or the operator takes the port over; meanwhile the re-open
+    // timer tries the device about once a second.
     bool reopening() const { return reopening_; }
 
     // The link state: connected while "Connected" is shown and the settle period is over.
@@ -120,6 +123,7 @@ private:
     void lineStateChanged(bool wasOpen);
     void answer();
     void lineLost(const QString& reason);
+    void portBusy();
     void reopenTick();
     void endReopening();
 

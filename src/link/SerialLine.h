@@ -22,6 +22,9 @@ public:
     virtual bool setOpen(bool open) = 0;
     virtual bool isOpen() const = 0;
     virtual QString errorText() const = 0;
+    // Whether the last open failed because another program holds the device; such a port is
+    // tried again, as a lost one.
+    virtual bool openFailedBusy() const { return false; }
 
     // Characters waiting to be read, and all of them read at once.
     virtual qint64 bytesWaiting() const = 0;

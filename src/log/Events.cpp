@@ -87,6 +87,12 @@ void LineLost(const QString& device, const QString& reason) {
     Record(lcLink(), QStringLiteral("Line lost: %1: %2").arg(Device(device), reason));
 }
 
+void PortBusy(const QString& device) {
+    Record(
+        lcLink(),
+        QStringLiteral("Port busy (in use by another program): %1: retrying").arg(Device(device)));
+}
+
 void LineReopened(const QString& device) {
     Record(lcLink(), QStringLiteral("Line re-opened: %1").arg(Device(device)));
 }

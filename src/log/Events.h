@@ -21,6 +21,8 @@ void ConnectedChanged(bool connected, const QString& device);
 // again afterwards.
 void LineLost(const QString& device, const QString& reason);
 void LineReopened(const QString& device);
+// An open refused because another program holds the device: it is tried again.
+void PortBusy(const QString& device);
 
 // The operator's requests, recorded after the request tables were changed.
 void RouteRequested(const CrosspointState& state, int source, int destination);

@@ -71,8 +71,10 @@ public:
     void portOpenChanged(bool open) override;
     void portError(const QString& text) override;
     void panelRefresh() override;
-    // The lost line: "LabelLinkMessage" in the toolbar strip (FormMainWindowLinkMessage.cpp).
+    // The lost or busy line: "LabelLinkMessage" in the toolbar strip
+    // (FormMainWindowLinkMessage.cpp).
     void lineLost(const QString& device, const QString& reason) override;
+    void lineBusy(const QString& device) override;
     void lineLostCleared() override;
 
     // The names: the captions of the tiles.
@@ -189,6 +191,9 @@ private:
     // names
     void acceptName(int nameEditIndex, const QString& text);
     void nameDialogFinished();
+
+    // the note on the line's trouble: the device, then what happened
+    void showLinkMessage(const QString& device, const QString& tail);
 
     // layer buttons
     void toggleLayer(int layer);

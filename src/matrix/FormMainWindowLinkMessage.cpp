@@ -1,19 +1,50 @@
-// The loss of the router line in the main window: a plain-text note in the toolbar strip beside
-// "Connected" that names the device and says that the application is opening it again. It stands
-// until the device is open again or the operator takes the port over; nothing stops the operator.
+// The line's trouble in the main window: a plain-text note in the toolbar strip, in the place of
+// "Connected", that names the device and says what happened: the line was lost, or the port is
+// busy with another program; either way the application keeps trying to open it. It stands until
+// the device is open again or the operator takes the port over; nothing stops the operator.
+//
+// The note fits its place: when the whole text does not, the device's path is shortened in its
+// middle so that what happened stays readable, and only a text that still does not fit wraps.
+// The whole text is always the note's tooltip.
 
 #include "matrix/FormMainWindow.h"
 
 #include <QLabel>
+#include <QToolBar>
 #include <algorithm>
 
 namespace rove {
 
 namespace {
+
 constexpr int kGapPx = 8;
+// the note's padding and border, both sides
+constexpr int kFramePx = 2 * (4 + 1);
+
+QString FitDeviceText(const QFontMetrics& metrics, const QString& device, const QString& tail,
+                      int room) {
+    const QString whole = device + tail;
+    if (metrics.horizontalAdvance(whole) <= room)
+        return whole;
+    // the device keeps at least a third of the room; what happened then wraps below it
+    const int forDevice = std::max(room - metrics.horizontalAdvance(tail), room / 3);
+    return metrics.elidedText(device, Qt::ElideMiddle, forDevice) + tail;
+}
+
 } // namespace
 
 void FormMainWindow::lineLost(const QString& device, const QString& reason) {
+    showLinkMessage(device,
+                    reason.isEmpty()
+                        ? QStringLiteral(" was lost. Trying to open it again...")
+                        : QStringLiteral(" was lost (%1). Trying to open it again...").arg(reason));
+}
+
+void FormMainWindow::lineBusy(const QString& device) {
+    showLinkMessage(device, QStringLiteral(" is busy (in use by another program); retrying"));
+}
+
+void FormMainWindow::showLinkMessage(const QString& device, const QString& tail) {
     if (!linkMessage_) {
         linkMessage_ = new QLabel(labelPCEnable_->parentWidget());
         linkMessage_->setObjectName(QStringLiteral("LabelLinkMessage"));
@@ -23,19 +54,22 @@ void FormMainWindow::lineLost(const QString& device, const QString& reason) {
             QStringLiteral("background-color: rgb(255, 226, 160); color: black; padding: 0 4px;"
                            " border: 1px solid rgb(200, 150, 60);"));
     }
-    const QString text =
-        reason.isEmpty()
-            ? QStringLiteral("%1 was lost. Trying to open it again...").arg(device)
-            : QStringLiteral("%1 was lost (%2). Trying to open it again...").arg(device, reason);
-    linkMessage_->setToolTip(text);
-    // between "Connected" and the link label at the right end of the strip
+    linkMessage_->setToolTip(device + tail);
+    // From the toolbar's buttons to the link label at the right end of the strip, over the
+    // place of "Connected": the link waits for as long as the note stands, so "Connected" is
+    // hidden meanwhile.
     const QRect indicator = labelPCEnable_->geometry();
-    const int left = indicator.right() + kGapPx;
+    const int left = std::min(toolbar_->geometry().right() + kGapPx, indicator.left());
     const int right = linkLabel_->x() - kGapPx;
     const int width = std::max(right - left, indicator.width());
-    linkMessage_->setGeometry(left, indicator.top(), width, indicator.height());
-    linkMessage_->setText(
-        linkMessage_->fontMetrics().elidedText(text, Qt::ElideMiddle, width - 2 * kGapPx));
+    const int room = width - kFramePx;
+    const QString text = FitDeviceText(linkMessage_->fontMetrics(), device, tail, room);
+    const bool wraps = linkMessage_->fontMetrics().horizontalAdvance(text) > room;
+    linkMessage_->setWordWrap(wraps);
+    linkMessage_->setText(text);
+    const int height = wraps ? std::max(indicator.height(), linkMessage_->heightForWidth(width))
+                             : indicator.height();
+    linkMessage_->setGeometry(left, indicator.top(), width, height);
     linkMessage_->show();
     linkMessage_->raise();
 }

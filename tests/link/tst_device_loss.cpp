@@ -36,6 +36,7 @@ private slots:
     void lossClosesThePortAndTellsTheWindow();
     void lossMakesTheLinkWaitInTheSameEvent();
     void reopensAtTheTicksAndConnectsAgain();
+    void busyPortIsTriedAgainUntilItIsFree();
     void operatorTakesThePortOver_data();
     void operatorTakesThePortOver();
 };
@@ -101,6 +102,31 @@ void DeviceLossTest::reopensAtTheTicksAndConnectsAgain() {
     f.line.receive(OnWire(ZeroStatusFrame()));
     QVERIFY(f.link.isConnected());
     QCOMPARE(f.line.written.size(), written + 1);
+}
+
+void DeviceLossTest::busyPortIsTriedAgainUntilItIsFree() {
+    LinkFixture f;
+    f.line.refuseOpen = true;
+    f.line.busy = true; // another program holds the port
+    f.load();
+    QVERIFY(f.view.errors.isEmpty()); // said in the window, no box
+    QCOMPARE(f.view.busy, QStringList{QStringLiteral("/dev/ttyS0")});
+    QVERIFY(f.view.lostShown);
+    QVERIFY(f.link.reopening());
+    for (int tick = 0; tick < 3; ++tick)
+        f.reopen.fire();
+    QVERIFY(!f.line.isOpen());
+    QVERIFY(f.view.errors.isEmpty());
+
+    f.line.refuseOpen = false; // the other program lets go
+    f.reopen.fire();
+    QVERIFY(f.line.isOpen());
+    QVERIFY(!f.view.lostShown);
+    QVERIFY(!f.link.reopening());
+    f.powerOn.fire();
+    for (int n = 0; n < 3; ++n)
+        f.line.receive(OnWire(ZeroStatusFrame()));
+    QVERIFY(f.link.isConnected());
 }
 
 void DeviceLossTest::operatorTakesThePortOver_data() {

@@ -283,6 +283,8 @@ void LinkCycleTest::portThatCannotBeOpenedLeavesTheLinkWaiting() {
     QCOMPARE(f.view.errors.size(), 1);
     QVERIFY(f.view.errors[0].contains(QStringLiteral("/dev/ttyS0")));
     QCOMPARE(f.view.portOpen, QList<bool>{false});
+    QVERIFY(f.view.busy.isEmpty());
+    QVERIFY(!f.link.reopening()); // a port that is not busy is not tried again by itself
     QVERIFY(f.system.isRunning());
     f.system.fire();
     QVERIFY(!f.link.connectedShown());

@@ -5,6 +5,7 @@
 #include "link/QtSerialLine.h"
 
 #include <QTest>
+#include <memory>
 #include <unistd.h>
 
 using namespace rove;
@@ -16,6 +17,7 @@ private slots:
     void opensAPseudoTerminalAndCarriesBytes();
     void missingDeviceNamesTheDeviceAndTheReason();
     void portInUseIsRefusedWithAdvice();
+    void vanishedDeviceGivesTheReasonThatEndedIt();
     void errorTexts_data();
     void errorTexts();
 };
@@ -57,6 +59,7 @@ void SerialLineTest::missingDeviceNamesTheDeviceAndTheReason() {
     QVERIFY(!line.isOpen());
     QVERIFY(line.errorText().contains(QStringLiteral("/dev/rove-vodev-no-such-port")));
     QVERIFY(line.errorText().size() > 60); // a reason and a hint, not just the name
+    QVERIFY(!line.openFailedBusy());
 }
 
 void SerialLineTest::portInUseIsRefusedWithAdvice() {
@@ -69,7 +72,32 @@ void SerialLineTest::portInUseIsRefusedWithAdvice() {
     QVERIFY(!second.setOpen(true));
     QVERIFY(second.errorText().contains(pty.slave));
     QVERIFY(second.errorText().contains(QStringLiteral("in use")));
+    QVERIFY(second.openFailedBusy()); // tried again by the link, not a box
     QVERIFY(first.isOpen());
+}
+
+void SerialLineTest::vanishedDeviceGivesTheReasonThatEndedIt() {
+    auto pty = std::make_unique<PseudoTerminal>();
+    const QString device = pty->slave;
+    QtSerialLine line;
+    line.setDevice(device);
+    QVERIFY2(line.setOpen(true), qPrintable(line.errorText()));
+    // an earlier call leaves an error code behind: a second open that is refused
+    QtSerialLine second;
+    second.setDevice(device);
+    QVERIFY(!second.setOpen(true));
+    QStringList reasons;
+    line.onLost = [&](const QString& reason) { reasons.append(reason); };
+
+    pty.reset(); // the router's end goes away
+    QTRY_COMPARE_WITH_TIMEOUT(reasons.size(), 1, 3000);
+    QVERIFY(!line.isOpen());
+    QVERIFY2(!reasons[0].contains(QStringLiteral("File exists")), qPrintable(reasons[0]));
+    QVERIFY2(reasons[0] == QStringLiteral("the device hung up") ||
+                 reasons[0] == QStringLiteral("the device was removed") ||
+                 reasons[0] == QStringLiteral("the device ended the line") ||
+                 reasons[0] == QStringLiteral("Input/output error"),
+             qPrintable(reasons[0]));
 }
 
 void SerialLineTest::errorTexts_data() {

@@ -52,6 +52,7 @@ public:
     }
     bool isOpen() const override { return open_; }
     QString errorText() const override { return error_; }
+    bool openFailedBusy() const override { return refuseOpen && busy; }
     qint64 bytesWaiting() const override { return incoming.size(); }
     QByteArray readAll() override {
         QByteArray all = incoming;
@@ -80,6 +81,7 @@ public:
     QList<QByteArray> written;
     qint64 busyOutput = 0;
     bool refuseOpen = false;
+    bool busy = false; // a refused open is another program's hold
 
 private:
     QString device_;
@@ -102,6 +104,10 @@ public:
         if (onLineLost)
             onLineLost();
     }
+    void lineBusy(const QString& device) override {
+        busy.append(device);
+        lostShown = true;
+    }
     void lineLostCleared() override { lostShown = false; }
 
     QList<StatusRefresh> refreshes;
@@ -110,6 +116,7 @@ public:
     QStringList errors;
     int panelRefreshes = 0;
     QStringList lost;                 // "device: reason" of every loss
+    QStringList busy;                 // the device of every busy note
     bool lostShown = false;           // a loss message stands
     std::function<void()> onLineLost; // runs as the window hears of a loss
 };

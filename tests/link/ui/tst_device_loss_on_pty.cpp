@@ -74,6 +74,10 @@ void DeviceLossOnPtyTest::lostDeviceIsReopenedWithoutSpinning() {
     QVERIFY2(message->toolTip().contains(path), qPrintable(message->toolTip()));
     QVERIFY2(message->toolTip().contains(QStringLiteral("Trying to open it again")),
              qPrintable(message->toolTip()));
+    // the reason is the one that ended the line, not an error code left from an earlier call
+    QVERIFY2(!message->toolTip().contains(QStringLiteral("File exists")) &&
+                 !message->toolTip().contains(QStringLiteral("No such file")),
+             qPrintable(message->toolTip()));
     QVERIFY(messages.warnings.isEmpty()); // no box stops the operator
     QTRY_VERIFY_WITH_TIMEOUT(!app.link.connectedShown(), 2000);
 

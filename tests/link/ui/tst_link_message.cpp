@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 using namespace rove;
 using namespace rove::test;
@@ -19,6 +20,8 @@ class LinkMessageTest : public QObject {
     Q_OBJECT
 private slots:
     void lostLineIsShownInTheToolbarStrip();
+    void longDevicePathLeavesWhatHappenedReadable_data();
+    void longDevicePathLeavesWhatHappenedReadable();
 };
 
 void LinkMessageTest::lostLineIsShownInTheToolbarStrip() {
@@ -46,10 +49,14 @@ void LinkMessageTest::lostLineIsShownInTheToolbarStrip() {
     QVERIFY(!portOpen->isChecked());
     QVERIFY(messages.warnings.isEmpty());
 
-    // in the strip, right of "Connected" and left of the link label
+    // in the strip, in the place of "Connected" (hidden while the link waits), between the
+    // toolbar's buttons and the link label
     const auto* connected = window.findChild<QLabel*>(QStringLiteral("LabelPCEnable"));
+    QVERIFY(!connected->isVisible());
     QCOMPARE(note->geometry().top(), connected->geometry().top());
-    QVERIFY(note->geometry().left() > connected->geometry().right());
+    QVERIFY(note->geometry().left() <= connected->geometry().left());
+    QVERIFY(note->geometry().left() >
+            window.findChild<QToolBar*>(QStringLiteral("tbrToolBar"))->geometry().right());
     QVERIFY(note->geometry().right() < window.findChild<QLabel*>("DororIrivIzodoVada")->x());
 
     f.reopen.fire(); // still gone: the note stays, no box
@@ -59,6 +66,57 @@ void LinkMessageTest::lostLineIsShownInTheToolbarStrip() {
     f.reopen.fire();
     QVERIFY(!note->isVisible());
     QVERIFY(portOpen->isChecked());
+}
+
+void LinkMessageTest::longDevicePathLeavesWhatHappenedReadable_data() {
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<QString>("tail");
+    QTest::newRow("lost") << false << " was lost (Input/output error). Trying to open it again...";
+    QTest::newRow("busy") << true << " is busy (in use by another program); retrying";
+}
+
+void LinkMessageTest::longDevicePathLeavesWhatHappenedReadable() {
+    QFETCH(bool, busy);
+    QFETCH(QString, tail);
+    QTemporaryDir folder;
+    SettingsStore settings(folder.filePath(QStringLiteral("settings.ini")));
+    LinkFixture f;
+    RecordingSink messages;
+    FormMainWindow window(f.link, settings, messages);
+    window.show();
+    const QString device = QStringLiteral(
+        "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0-of-the-studio-router");
+    f.line.setDevice(device);
+    f.line.refuseOpen = true;
+    f.line.busy = busy;
+    if (busy) {
+        f.link.togglePort(); // closed
+        f.link.togglePort(); // refused: busy
+    } else {
+        f.line.lose(QStringLiteral("Input/output error"));
+    }
+    auto* note = window.findChild<QLabel*>(QStringLiteral("LabelLinkMessage"));
+    QVERIFY(note);
+    QVERIFY(note->isVisible());
+    QVERIFY(messages.warnings.isEmpty());
+    QCOMPARE(note->toolTip(), device + tail); // the whole text
+    // what happened stays whole; only the device's path is shortened, in its middle
+    const QString shown = note->text();
+    QVERIFY2(shown.endsWith(tail), qPrintable(shown));
+    QVERIFY2(shown.startsWith(QStringLiteral("/dev/")), qPrintable(shown));
+    QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("router")), qPrintable(shown));
+    // and the text fits the note
+    const QRect needed = note->fontMetrics().boundingRect(
+        note->contentsRect(), int(note->alignment()) | (note->wordWrap() ? Qt::TextWordWrap : 0),
+        shown);
+    QVERIFY2(needed.width() <= note->contentsRect().width() &&
+                 needed.height() <= note->contentsRect().height(),
+             qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                            .arg(needed.width())
+                            .arg(needed.height())
+                            .arg(note->contentsRect().width())
+                            .arg(note->contentsRect().height())));
 }
 
 QTEST_MAIN(LinkMessageTest)
