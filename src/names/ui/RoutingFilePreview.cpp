@@ -87,8 +87,6 @@ RoutingFilePreview::RoutingFilePreview(const QString& path, const RoutingFileCha
         cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
         cancelButton_->setObjectName(QStringLiteral("cmdCancel"));
         buttons->addWidget(applyButton_);
-        // Enter on "Apply" applies (a button that is not autoDefault ignores it by itself)
-        applyButton_->installEventFilter(this);
         connect(applyButton_, &QPushButton::clicked, this, &RoutingFilePreview::apply);
     } else {
         cancelButton_ = new QPushButton(QStringLiteral("Close"), this);
@@ -96,11 +94,13 @@ RoutingFilePreview::RoutingFilePreview(const QString& path, const RoutingFileCha
     }
     buttons->addWidget(cancelButton_);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
-    // no default button: Enter elsewhere does nothing, whatever had the focus before
+    // No default button: Enter on the list does nothing, whatever had the focus before. Enter
+    // on a button presses that button (one that is not autoDefault ignores it by itself).
     for (QPushButton* button : {applyButton_, cancelButton_}) {
         if (button) {
             button->setAutoDefault(false);
             button->setDefault(false);
+            button->installEventFilter(this);
         }
     }
 
@@ -125,11 +125,13 @@ void RoutingFilePreview::apply() {
 }
 
 bool RoutingFilePreview::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == applyButton_ && event->type() == QEvent::KeyPress) {
+    auto* button = qobject_cast<QPushButton*>(watched);
+    if (button && (button == applyButton_ || button == cancelButton_) &&
+        event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            applyButton_->click();
+            button->click();
             return true;
         }
     }

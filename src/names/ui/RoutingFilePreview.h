@@ -5,9 +5,10 @@
 // "Apply" hands the changes on, "Cancel" (the button, Esc, the close box) drops them. With nothing
 // to apply it says so and offers only "Close".
 //
-// Keys: there is no default button, so Enter applies only while "Apply" has the focus; the list
-// has the focus when the window opens. Like the naming dialog it has no parent widget: the main
-// window holds it (BlockingWindows) and is disabled while it is open.
+// Keys: there is no default button, so Enter applies only while "Apply" has the focus (Enter on
+// "Cancel" cancels, on the list it does nothing); the list has the focus when the window opens.
+// Like the naming dialog it has no parent widget: the main window holds it (BlockingWindows) and is
+// disabled while it is open.
 
 #include "names/RoutingFileChanges.h"
 

@@ -150,7 +150,7 @@ void RoutingFilePreviewTest::nothingReachesTheRouterWithoutApply_data() {
     QTest::newRow("Esc") << "esc" << true;
     QTest::newRow("close box") << "close" << true;
     QTest::newRow("Enter on the list") << "enter list" << false;
-    QTest::newRow("Enter on Cancel") << "enter cancel" << false;
+    QTest::newRow("Enter on Cancel") << "enter cancel" << true;
 }
 
 void RoutingFilePreviewTest::nothingReachesTheRouterWithoutApply() {
