@@ -16,6 +16,7 @@ class LinkEndToEndTest : public QObject {
 private slots:
     void followsAndCommandsTheRouter();
     void changingRouterDelaysTheConnection();
+    void portToggledWhileTheRouterIsSilentShowsNoConnected();
 };
 
 void LinkEndToEndTest::followsAndCommandsTheRouter() {
@@ -110,6 +111,32 @@ void LinkEndToEndTest::changingRouterDelaysTheConnection() {
     // the requests start equal to what the router reports
     QCOMPARE(r.state.VideoRequest, r.state.VideoSource);
     QCOMPARE(r.state.Audio2Request, r.state.Audio2Source);
+    sim.stop();
+}
+
+void LinkEndToEndTest::portToggledWhileTheRouterIsSilentShowsNoConnected() {
+    // Port Open off and on again on a real port, with the router silent: what the line held
+    // from before never makes the link look connected
+    SimulatorProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    RecordingView view;
+    RealLink r(sim.device(), &view);
+    r.load();
+    QTRY_VERIFY_WITH_TIMEOUT(r.link.isConnected(), 5000);
+    QVERIFY(sim.command("silent 2500").startsWith("ok"));
+    QVERIFY(r.link.togglePort()); // off: waiting at once
+    QVERIFY(!r.link.connectedShown());
+    QVERIFY(r.link.togglePort()); // on again
+    QElapsedTimer sinceOpen;
+    sinceOpen.start();
+    for (int n = 0; n < 15; ++n) {
+        QTest::qWait(100);
+        QVERIFY2(!r.link.connectedShown(), qPrintable(QString::number(sinceOpen.elapsed())));
+    }
+    QCOMPARE(view.connected.last(), false);
+    // the router speaks again: connected by itself, on its own frames
+    QTRY_VERIFY_WITH_TIMEOUT(r.link.isConnected(), 6000);
+    QVERIFY(sinceOpen.elapsed() >= 2000);
     sim.stop();
 }
 
