@@ -54,12 +54,13 @@ RoutingFileRead ReadRoutingFile(const QString& path);
 // Load_delay starts its 500 ms again.
 void HoldLoadedRouting(CrosspointState& state, LinkTimer& loadDelay, const QByteArray& routing);
 
-// The Load_delay tick: LoadPending := false, and every destination that is not locked gets the
+// The whole file's apply: LoadPending := false, and every destination that is not locked gets the
 // file's sources as requests with all three pending flags set. Locked destinations and the
 // locks themselves are left alone. In the standard mode layer 3 asks for the saved source; in
 // the AV_and_RS422 mode a layer-3 request that equals the destination's number or its saved
 // source plus 64 is set back to its own destination's number. A text that cannot be applied
-// (see RoutingTextProblem) changes no request.
+// (see RoutingTextProblem) changes no request. The application itself applies only what the
+// operator approved in the preview (RoutingFileChanges.h, RoutingFileCommands).
 void ApplyLoadedRouting(CrosspointState& state);
 
 } // namespace rove
