@@ -7,9 +7,12 @@
 // is no display. Exit status 0 on success, 1 when the source cannot be read or the PDF cannot be
 // written, 2 for wrong arguments.
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -19,6 +22,7 @@
 #include <QTextFrame>
 #include <QTextStream>
 #include <QTextTable>
+#include <QUrl>
 
 namespace {
 
@@ -63,6 +67,22 @@ void SpaceHeadings(QTextDocument& document) {
     }
 }
 
+// The pictures of the manual, named relative to its folder, become resources of the document
+// (printing works on a copy that resolves no file names of its own).
+void AddPictures(QTextDocument& document, const QDir& folder) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QString name = format.toImageFormat().name();
+            const QImage picture(folder.filePath(name));
+            if (!picture.isNull())
+                document.addResource(QTextDocument::ImageResource, QUrl(name), picture);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -89,6 +109,7 @@ int main(int argc, char** argv) {
     font.setPointSizeF(10.5);
     document.setDefaultFont(font);
     document.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
+    AddPictures(document, QFileInfo(args.at(1)).absoluteDir());
     StyleTables(document.rootFrame());
     SpaceHeadings(document);
     document.print(&writer);
