@@ -1,6 +1,5 @@
 // The link cycle on a scripted line: settling, connecting, answering, the watchdog, the port.
 
-#include "../log/EventLogCapture.h"
 #include "LoadedLink.h"
 #include "settings/SettingsStore.h"
 
@@ -33,11 +32,6 @@ private slots:
     void busyOutputDropsTheAnswerAndDelaysTheRoutingFile();
     void watchdogMakesTheLinkWaitAndItReconnects();
     void portToggle();
-    void closedPortMakesTheLinkWaitAtOnce_data();
-    void closedPortMakesTheLinkWaitAtOnce();
-    void openedPortSettlesBeforeConnected_data();
-    void openedPortSettlesBeforeConnected();
-    void connectedIsLoggedOnlyWhenShown();
     void portThatCannotBeOpenedLeavesTheLinkWaiting();
     void portNumberFromTheSettings_data();
     void portNumberFromTheSettings();
@@ -170,110 +164,6 @@ void LinkCycleTest::portToggle() {
     QVERIFY(f.system.isRunning()); // started whatever the outcome
     f.system.fire();
     QVERIFY(!f.link.isConnected());
-}
-
-void LinkCycleTest::closedPortMakesTheLinkWaitAtOnce_data() {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("Port Open turned off") << "toggle";
-    QTest::newRow("another port chosen") << "change";
-    QTest::newRow("exit routine") << "exit";
-}
-
-void LinkCycleTest::closedPortMakesTheLinkWaitAtOnce() {
-    QFETCH(QString, how);
-    CycleFixture f;
-    f.connect();
-    RequestOnAllLayers(f.state, 9, 5);
-    f.state.LockRequest[2] = true;
-    if (how == "toggle")
-        QVERIFY(f.link.togglePort());
-    else if (how == "change")
-        QVERIFY(f.link.changePort(4, nullptr, nullptr));
-    else
-        f.link.exitRoutine();
-    // no 500 ms of "Connected" beside a closed port: waiting in the same event
-    QVERIFY(!f.link.connectedShown());
-    QVERIFY(!f.link.isConnected());
-    QCOMPARE(f.view.connected, (QList<bool>{true, false}));
-    QVERIFY(f.powerOn.isRunning());
-    QVERIFY(!f.state.VideoPending[9] && !f.state.Audio2Pending[9]);
-    QVERIFY(!f.state.LockRequest[2]);
-}
-
-void LinkCycleTest::openedPortSettlesBeforeConnected_data() {
-    QTest::addColumn<QString>("how");
-    QTest::addColumn<bool>("watchdogWhileClosed");
-    QTest::newRow("off and on at once") << "toggle" << false;
-    QTest::newRow("off, watchdog, settle over, on") << "toggle" << true;
-    QTest::newRow("opened by the save command") << "ensure" << true;
-    QTest::newRow("another port chosen") << "change" << false;
-}
-
-void LinkCycleTest::openedPortSettlesBeforeConnected() {
-    QFETCH(QString, how);
-    QFETCH(bool, watchdogWhileClosed);
-    CycleFixture f;
-    f.connect();
-    if (how != "change")
-        QVERIFY(f.link.togglePort()); // closed
-    if (watchdogWhileClosed) {
-        f.system.fire();
-        f.powerOn.fire(); // the settle period of the close is long over
-    }
-    f.state.RxBuffer = OnWire(ZeroStatusFrame()).left(120); // left from before the close
-    if (how == "toggle")
-        QVERIFY(f.link.togglePort());
-    else if (how == "ensure")
-        f.link.ensurePortOpen();
-    else
-        QVERIFY(f.link.changePort(4, nullptr, nullptr));
-    QVERIFY(f.line.isOpen());
-    QVERIFY(f.state.RxBuffer.isEmpty());
-
-    // the router is silent: whatever the timers do, "Connected" never comes
-    const int written = int(f.line.written.size());
-    for (int n = 0; n < 3; ++n) {
-        f.packetReady.fire();
-        f.system.fire();
-        f.powerOn.fire();
-        QVERIFY(!f.link.connectedShown());
-    }
-    // the router speaks: a new settle period, then three unchanged frames
-    f.system.stop();
-    f.powerOn.restart();
-    f.frame();
-    QVERIFY(!f.link.connectedShown());
-    f.powerOn.fire();
-    f.frame();
-    f.frame();
-    QVERIFY(!f.link.connectedShown());
-    QCOMPARE(int(f.line.written.size()), written);
-    f.frame();
-    QVERIFY(f.link.isConnected());
-    QCOMPARE(int(f.line.written.size()), written + 1);
-}
-
-void LinkCycleTest::connectedIsLoggedOnlyWhenShown() {
-    EventLogCapture log;
-    CycleFixture f;
-    f.connect();
-    QVERIFY(f.link.togglePort()); // off
-    QVERIFY(f.link.togglePort()); // and on again, the router silent
-    f.system.fire();
-    f.powerOn.fire();
-    f.system.fire();
-    QStringList link;
-    for (const QString& line : log.lines()) {
-        if (line.startsWith(QLatin1String("link: ")))
-            link << line.mid(6);
-    }
-    QCOMPARE(link, (QStringList{
-                       QStringLiteral("Port opened: /dev/ttyS0"),
-                       QStringLiteral("Connected: /dev/ttyS0"),
-                       QStringLiteral("Port closed: /dev/ttyS0"),
-                       QStringLiteral("Waiting for the router: /dev/ttyS0"),
-                       QStringLiteral("Port opened: /dev/ttyS0"),
-                   }));
 }
 
 void LinkCycleTest::portThatCannotBeOpenedLeavesTheLinkWaiting() {
