@@ -2,6 +2,7 @@
 // beside "Connected" names the device as plain text, "Port Open" is unchecked, no box is shown,
 // and the note goes when the device is open again.
 
+#include "../../matrix/WindowFixture.h"
 #include "LinkFakes.h"
 #include "RecordingSink.h"
 #include "matrix/FormMainWindow.h"
@@ -78,12 +79,11 @@ void LinkMessageTest::longDevicePathLeavesWhatHappenedReadable_data() {
 void LinkMessageTest::longDevicePathLeavesWhatHappenedReadable() {
     QFETCH(bool, busy);
     QFETCH(QString, tail);
-    QTemporaryDir folder;
-    SettingsStore settings(folder.filePath(QStringLiteral("settings.ini")));
-    LinkFixture f;
-    RecordingSink messages;
-    FormMainWindow window(f.link, settings, messages);
+    WindowFixture w;
+    FormMainWindow& window = w.start();
     window.show();
+    LinkFixture& f = w.link;
+    const RecordingSink& messages = w.messages;
     const QString device = QStringLiteral(
         "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0-of-the-studio-router");
     f.line.setDevice(device);

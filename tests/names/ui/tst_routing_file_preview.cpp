@@ -7,12 +7,12 @@
 #include "../../log/EventLogCapture.h"
 #include "LoadedLink.h"
 #include "ScriptedPrompts.h"
+#include "TestFiles.h"
 #include "names/NameProvider.h"
 #include "names/ui/RoutingFileCommands.h"
 #include "names/ui/RoutingFilePreview.h"
 #include "settings/SettingsStore.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -76,10 +76,7 @@ struct PreviewFixture {
     }
     RoutingFilePreview* open(const QByteArray& bytes) {
         const QString path = dir.filePath(QStringLiteral("studio.sav"));
-        QFile file(path);
-        [&] { QVERIFY(file.open(QIODevice::WriteOnly)); }();
-        file.write(bytes);
-        file.close();
+        [&] { QVERIFY(WriteAll(path, bytes)); }();
         prompts.answers = {path};
         commands.OpenFile();
         return commands.preview();
