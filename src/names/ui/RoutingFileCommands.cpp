@@ -173,7 +173,8 @@ void RoutingFileCommands::showPreview(const QString& path, const QByteArray& rou
     const CrosspointState& state = link_.state();
     const RoutingFileChanges changes = CompareRoutingFile(routing, state);
     delete preview_.data();
-    preview_ = new RoutingFilePreview(path, changes, state.AvRs422Mode, names_, parent_);
+    preview_ = new RoutingFilePreview(path, changes, state.AvRs422Mode, link_.isConnected(), names_,
+                                      parent_);
     QObject::connect(preview_, &RoutingFilePreview::applyChosen, preview_,
                      [this, path, routing, changes] { approve(path, routing, changes); });
     QObject::connect(preview_, &QDialog::rejected, preview_,

@@ -43,7 +43,8 @@ QStringList PreviewLines(const RoutingFileChanges& changes, bool avRs422,
 }
 
 RoutingFilePreview::RoutingFilePreview(const QString& path, const RoutingFileChanges& changes,
-                                       bool avRs422, const NameProvider& names, QWidget* mainWindow)
+                                       bool avRs422, bool connected, const NameProvider& names,
+                                       QWidget* mainWindow)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::CustomizeWindowHint),
       changes_(changes), mainWindow_(mainWindow) {
@@ -69,6 +70,11 @@ RoutingFilePreview::RoutingFilePreview(const QString& path, const RoutingFileCha
         summary_->setText(QStringLiteral("%1\nApply changes %2 on the router. Nothing is sent "
                                          "before Apply.")
                               .arg(file, Destinations(count)));
+
+    if (!connected && !changes.nothingToApply())
+        summary_->setText(summary_->text() +
+                          QStringLiteral("\nThe router is not connected: an apply now does not "
+                                         "reach it. Wait for \"Connected\"."));
 
     list_ = new QPlainTextEdit(this);
     list_->setObjectName(QStringLiteral("txtChanges"));

@@ -25,8 +25,10 @@ class NameProvider;
 class RoutingFilePreview final : public QDialog {
     Q_OBJECT
 public:
+    // connected: whether the link is connected now; otherwise the summary says that an apply
+    // does not reach the router.
     RoutingFilePreview(const QString& path, const RoutingFileChanges& changes, bool avRs422,
-                       const NameProvider& names, QWidget* mainWindow);
+                       bool connected, const NameProvider& names, QWidget* mainWindow);
 
     const RoutingFileChanges& changes() const { return changes_; }
     // The summary above the list and the list itself, as shown.

@@ -108,6 +108,7 @@ private slots:
     void fileWithoutChanges_data();
     void fileWithoutChanges();
     void whatWasNotAppliedIsNamed();
+    void previewWhileWaitingSaysSo();
 };
 
 void RoutingFilePreviewTest::listsChangesLockedAndCount() {
@@ -291,6 +292,21 @@ void RoutingFilePreviewTest::whatWasNotAppliedIsNamed() {
                      QStringLiteral("files: Routing file not applied to Destination  7 \"D&7 <i>\" "
                                     "(not confirmed by the router, given up): audio 1: source  1 "
                                     "\"<b>S1&\" to source 10 \"<b>S10&\"")}));
+}
+
+void RoutingFilePreviewTest::previewWhileWaitingSaysSo() {
+    PreviewFixture f;
+    RoutingFilePreview* connected = f.open(kFile);
+    QVERIFY(connected);
+    QVERIFY(!connected->summaryText().contains(QStringLiteral("not connected")));
+    connected->close();
+    f.link.system.fire(); // the router fell silent
+    RoutingFilePreview* waiting = f.open(kFile);
+    QVERIFY(waiting);
+    QVERIFY2(waiting->summaryText().contains(
+                 QStringLiteral("The router is not connected: an apply now does not reach it.")),
+             qPrintable(waiting->summaryText()));
+    waiting->close();
 }
 
 QTEST_MAIN(RoutingFilePreviewTest)
