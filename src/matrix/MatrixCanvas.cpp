@@ -28,6 +28,13 @@ void MatrixCanvas::setToolbarHeight(int twips) {
     update();
 }
 
+void MatrixCanvas::setZoom(const MatrixZoom& zoom) {
+    if (zoom == zoom_)
+        return;
+    zoom_ = zoom;
+    update();
+}
+
 namespace {
 // The raster painter hands a fill or copy of more than about a hundred rows to helper threads,
 // whose waking costs more than the few pixels a tall line or a column of background holds; so
@@ -79,12 +86,14 @@ void MatrixCanvas::addLine(MatrixLine* line) {
 void MatrixCanvas::paintEvent(QPaintEvent* event) {
     const qreal ratio = devicePixelRatioF();
     if (background_.deviceIndependentSize().toSize() != size() ||
-        background_.devicePixelRatio() != ratio || backgroundToolbarHeight_ != toolbarHeight_) {
+        background_.devicePixelRatio() != ratio || backgroundToolbarHeight_ != toolbarHeight_ ||
+        !(backgroundZoom_ == zoom_)) {
         background_ = QPixmap(size() * ratio);
         background_.setDevicePixelRatio(ratio);
         QPainter p(&background_);
         paintBackground(p);
         backgroundToolbarHeight_ = toolbarHeight_;
+        backgroundZoom_ = zoom_;
     }
     if (!tilesAreaKnown_) {
         tilesArea_ = QRegion();
@@ -130,29 +139,30 @@ void MatrixCanvas::paintBackground(QPainter& p) const {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(140, 152, 168), 1));
     p.setBrush(QColor(236, 240, 245, 150));
-    const int margin = 75;
+    constexpr int margin = 75;
     const TwipsRect firstSource = SourceTileRect(0, toolbarHeight_);
     const TwipsRect lastSource = SourceTileRect(63, toolbarHeight_);
     const TwipsRect firstDestination = DestinationTileRect(0, toolbarHeight_);
     const TwipsRect lastDestination = DestinationTileRect(63, toolbarHeight_);
     auto panel = [&](const TwipsRect& first, const TwipsRect& last) {
-        const QRectF r(Px(first.left - margin) + 0.5, Px(first.top - margin) + 0.5,
-                       Px(last.right() - first.left + 2 * margin),
-                       Px(Bottom(last) - first.top + 2 * margin));
-        p.drawRoundedRect(r, 5, 5);
+        const QRect r = zoom_.rect({first.left - margin, first.top - margin,
+                                    last.right() - first.left + 2 * margin,
+                                    Bottom(last) - first.top + 2 * margin});
+        const double corner = 5 * zoom_.factor;
+        p.drawRoundedRect(QRectF(r).translated(0.5, 0.5), corner, corner);
     };
     panel(firstSource, lastSource);
     panel(firstDestination, lastDestination);
 }
 
 void MatrixCanvas::mouseMoveEvent(QMouseEvent* event) {
-    emit pointerMoved(event->position() * kTwipsPerPixel);
+    emit pointerMoved(zoom_.twips(event->position()), event->globalPosition());
     QWidget::mouseMoveEvent(event);
 }
 
 void MatrixCanvas::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
-        emit clicked(event->position() * kTwipsPerPixel);
+        emit clicked(zoom_.twips(event->position()));
     QWidget::mousePressEvent(event);
 }
 

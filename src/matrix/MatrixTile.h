@@ -45,6 +45,9 @@ public:
     [[nodiscard]] QRect setRouting(const Routing& routing);
     const Routing& routing() const { return routing_; }
 
+    // The window's zoom (1 at the designed size): the type, the strip and the frame grow with it.
+    void setZoom(double zoom);
+
     // The caption: the name as typed. Use this rather than setText, which would not repaint.
     void setName(const QString& name);
 
@@ -59,8 +62,8 @@ signals:
     void clicked(int row);
     void doubleClicked(int row);
     void entered(int row);
-    // The pointer's position in the window, in twips.
-    void pointerMoved(QPointF windowTwips);
+    // The pointer's position in matrix twips, and on the screen.
+    void pointerMoved(QPointF matrixTwips, QPointF global);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -88,6 +91,7 @@ private:
     Band band_;
     int row_;
     Routing routing_;
+    double zoom_ = 1.0;
     QString captionText_; // what the caption picture shows
     QPixmap captionPicture_;
 };
