@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace rove {
 
@@ -112,13 +113,29 @@ void MatrixCanvas::paintEvent(QPaintEvent* event) {
                          QRectF(QPointF(band.topLeft()) * ratio, QSizeF(band.size()) * ratio));
         });
     }
-    // the tiles over it, each where the dirty region touches it
+    // the tiles over it, each where the dirty region touches it; at a fractional pixel ratio
+    // (1.5) a tile's edges fall between device pixels, so it is drawn on the device pixels that
+    // the fills of the background around it leave to it, in pictures of that very size
+    const bool fractional = ratio != std::floor(ratio);
     for (MatrixTile* tile : std::as_const(tiles_)) {
         const QRect place = tile->geometry();
         if (tile->isHidden() || !dirty.intersects(place))
             continue;
+        const bool withCaption = dirty.intersects(tile->captionArea().translated(place.topLeft()));
+        if (fractional) {
+            const QPoint from(qRound(place.x() * ratio), qRound(place.y() * ratio));
+            const QPoint to(qRound((place.x() + place.width()) * ratio),
+                            qRound((place.y() + place.height()) * ratio));
+            p.save();
+            p.scale(1 / ratio, 1 / ratio);
+            p.translate(from);
+            tile->paintOn(p, withCaption,
+                          {QSize(to.x() - from.x(), to.y() - from.y()), tile->zoom() * ratio, 1.0});
+            p.restore();
+            continue;
+        }
         p.translate(place.topLeft());
-        tile->paintOn(p, dirty.intersects(tile->captionArea().translated(place.topLeft())));
+        tile->paintOn(p, withCaption);
         p.translate(-place.topLeft());
     }
     // the shown lines over the tiles

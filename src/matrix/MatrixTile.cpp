@@ -132,7 +132,7 @@ QRect MatrixTile::setRouting(const Routing& routing) {
     if (isHidden())
         return {};
     const int end = Zoomed(kStripEndWidth, zoom_);
-    return (stripOnly ? stripRect().adjusted(end, 0, 0, 0) : rect()).translated(pos());
+    return (stripOnly ? StripRect(surface()).adjusted(end, 0, 0, 0) : rect()).translated(pos());
 }
 
 void MatrixTile::setZoom(double zoom) {
@@ -155,27 +155,30 @@ void MatrixTile::repaintPart(const QRect& part) {
         canvas->update(part.translated(pos()));
 }
 
-QRect MatrixTile::stripRect() const {
+MatrixTile::Surface MatrixTile::surface() const {
+    return {size(), zoom_, devicePixelRatioF()};
+}
+
+QRect MatrixTile::StripRect(const Surface& on) {
     // the frame is drawn over its edges
-    const QRect box = rect();
-    const int height = Zoomed(kStripHeight, zoom_);
-    return {box.left(), box.bottom() - height + 1, box.width(), height};
+    const int height = Zoomed(kStripHeight, on.scale);
+    return {0, on.size.height() - height, on.size.width(), height};
 }
 
 QColor MatrixTile::fill() const {
     return band_ == Band::Source ? kSourceFill : kDestinationFill;
 }
 
-const QPixmap& MatrixTile::caption(const QSize& area) {
+const QPixmap& MatrixTile::caption(const QSize& area, const Surface& on) {
     const QString text = this->text();
-    const qreal ratio = devicePixelRatioF();
+    const qreal ratio = on.ratio;
     if (text == captionText_ && captionPicture_.deviceIndependentSize().toSize() == area &&
-        captionPicture_.devicePixelRatio() == ratio)
+        captionPicture_.devicePixelRatio() == ratio && captionScale_ == on.scale)
         return captionPicture_;
 
     // the largest type in which the caption fits, shortened with "…" if even the smallest
     // needs more room
-    const TileCaption fitted = FitTileCaption(text, font(), area, zoom_);
+    const TileCaption fitted = FitTileCaption(text, font(), area, on.scale);
     QPixmap picture(area * ratio);
     picture.setDevicePixelRatio(ratio);
     picture.fill(fill());
@@ -185,6 +188,7 @@ const QPixmap& MatrixTile::caption(const QSize& area) {
     p.drawText(QRect(QPoint(0, 0), area), fitted.flags, fitted.text);
     p.end();
     captionText_ = text;
+    captionScale_ = on.scale;
     captionPicture_ = picture;
     return captionPicture_;
 }
@@ -196,30 +200,38 @@ void MatrixTile::paintEvent(QPaintEvent* event) {
 }
 
 QRect MatrixTile::captionArea() const {
-    return routing_.shown ? rect().adjusted(0, 0, 0, -stripRect().height()) : rect();
+    return captionArea(surface());
+}
+
+QRect MatrixTile::captionArea(const Surface& on) const {
+    const QRect box(QPoint(0, 0), on.size);
+    return routing_.shown ? box.adjusted(0, 0, 0, -StripRect(on).height()) : box;
 }
 
 void MatrixTile::paintOn(QPainter& p, bool withCaption) {
-    const QRect box = rect();
+    paintOn(p, withCaption, surface());
+}
+
+void MatrixTile::paintOn(QPainter& p, bool withCaption, const Surface& on) {
+    const QRect box(QPoint(0, 0), on.size);
     if (routing_.shown) {
-        const QRect strip = stripRect();
-        p.drawImage(strip.topLeft(),
-                    StripPicture(routing_, strip.width(), zoom_, devicePixelRatioF()));
+        const QRect strip = StripRect(on);
+        p.drawImage(strip.topLeft(), StripPicture(routing_, strip.width(), on.scale, on.ratio));
     }
     if (!withCaption)
         return; // a routing change: the strip, its part of the frame included, is all
 
     // the caption with the padding around it, and the frame around the caption
-    const QRect above = captionArea();
+    const QRect above = captionArea(on);
     p.fillRect(above, fill());
-    const int padding = Zoomed(kPadding, zoom_);
+    const int padding = Zoomed(kPadding, on.scale);
     QRect textArea = box.adjusted(padding, padding, -padding, -padding);
     if (routing_.shown)
         textArea.setBottom(above.bottom());
     if (!textArea.isEmpty())
-        p.drawPixmap(textArea.topLeft(), caption(textArea.size()));
+        p.drawPixmap(textArea.topLeft(), caption(textArea.size(), on));
     const bool locked = routing_.shown && routing_.locked;
-    const int w = FrameWidth(locked, zoom_);
+    const int w = FrameWidth(locked, on.scale);
     const QColor border = FrameColour(locked);
     p.fillRect(QRect(0, 0, box.width(), w), border);
     p.fillRect(QRect(0, w, w, above.height() - w), border);
