@@ -44,6 +44,20 @@ struct KeysFixture : RoutingFixture {
     }
 };
 
+// Keeps the screen position of the pointer moves over a widget.
+class PointerWatch : public QObject {
+public:
+    PointerWatch(QWidget* widget, QPointF& last) : last_(last) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseMove)
+            last_ = static_cast<QMouseEvent*>(event)->globalPosition();
+        return false;
+    }
+
+private:
+    QPointF& last_;
+};
+
 } // namespace
 
 class DeskKeysTest : public QObject {
@@ -106,6 +120,8 @@ void DeskKeysTest::lastOfPointerAndKeysWins() {
     KeysFixture f;
     FormMainWindow& w = f.open();
     MatrixTile* twenty = f.destinationTile(20);
+    QPointF pointer; // where the window system last saw the pointer
+    PointerWatch watch(twenty, pointer);
     QTest::mouseMove(twenty, twenty->rect().center());
     QTRY_COMPARE(w.selectedDestination(), 20);
     f.press(Qt::Key_Right);
@@ -114,8 +130,8 @@ void DeskKeysTest::lastOfPointerAndKeysWins() {
     // the window system reports a move where the pointer stands still (something under it
     // changed): the key's choice stays
     const QPoint local = twenty->rect().center();
-    QMouseEvent still(QEvent::MouseMove, local, twenty->mapToGlobal(local), Qt::NoButton,
-                      Qt::NoButton, Qt::NoModifier);
+    QMouseEvent still(QEvent::MouseMove, local, pointer, Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(twenty, &still);
     QCOMPARE(w.selectedDestination(), 24);
 
