@@ -91,11 +91,11 @@ void FormMainWindow::placeMatrix() {
         // the lock and undo buttons sit in their destination tile's bottom strip, where they
         // stand at the designed size, zoomed
         const QRect designed = PxRect(DestinationTileRect(i, hTb));
-        const QPoint tile = destinationTiles_[r]->pos();
+        const QRect tile = destinationTiles_[r]->geometry();
         for (QToolButton* button : {lockButtons_[r], lockRedButtons_[r], undoButtons_[r]}) {
-            const QRect place = zoom.within(button == undoButtons_[r] ? UndoButtonRect(designed)
-                                                                      : LockButtonRect(designed),
-                                            designed.topLeft(), tile);
+            const QRect place = PlaceProportionally(
+                button == undoButtons_[r] ? UndoButtonRect(designed) : LockButtonRect(designed),
+                designed, tile);
             button->setGeometry(place);
             button->setIconSize(place.size());
         }

@@ -29,14 +29,6 @@ struct MatrixZoom {
     QRect rect(const TwipsRect& r) const {
         return {at(r.left, r.top), QSize(length(r.width), length(r.height))};
     }
-    // A rectangle designed in pixels relative to a designed place, zoomed relative to the place
-    // that one has now (a button in its tile).
-    QRect within(const QRect& designed, const QPoint& designedPlace, const QPoint& place) const {
-        const QPoint offset = designed.topLeft() - designedPlace;
-        return {place + QPoint(static_cast<int>(std::lround(offset.x() * factor)),
-                               static_cast<int>(std::lround(offset.y() * factor))),
-                QSize(pixels(designed.width()), pixels(designed.height()))};
-    }
     // Matrix twips of a canvas position, for the pointer.
     QPointF twips(const QPointF& canvasPixels) const {
         return (canvasPixels - QPointF(origin)) * (kTwipsPerPixel / factor);
@@ -47,5 +39,22 @@ struct MatrixZoom {
 
     bool operator==(const MatrixZoom&) const = default;
 };
+
+// A rectangle designed in pixels within a designed place (a button in its tile), in the same
+// proportions within the place that one has now: its edges scale with the place's, so that it
+// stays inside it whatever the rounding.
+inline QRect PlaceProportionally(const QRect& designed, const QRect& designedPlace,
+                                 const QRect& place) {
+    auto edge = [](int offset, int designedLength, int length) {
+        return static_cast<int>(std::lround(double(offset) * length / designedLength));
+    };
+    const QPoint from = designed.topLeft() - designedPlace.topLeft();
+    const QPoint to = from + QPoint(designed.width(), designed.height());
+    const QPoint topLeft(edge(from.x(), designedPlace.width(), place.width()),
+                         edge(from.y(), designedPlace.height(), place.height()));
+    const QPoint bottomRight(edge(to.x(), designedPlace.width(), place.width()),
+                             edge(to.y(), designedPlace.height(), place.height()));
+    return QRect(place.topLeft() + topLeft, place.topLeft() + bottomRight - QPoint(1, 1));
+}
 
 } // namespace rove
