@@ -18,18 +18,11 @@ using namespace rove::test;
 
 namespace {
 
-QByteArray FrameLocking(int destination) {
-    RowFlags locked{};
-    locked[static_cast<std::size_t>(destination)] = true;
-    return StatusFrameOf({}, {}, {}, locked);
-}
-
 struct KeysFixture : RoutingFixture {
     // Shown, active (shortcuts act in the active window) and connected.
     FormMainWindow& open(const QByteArray& status = ZeroStatusFrame()) {
         FormMainWindow& w = startConnected(status);
-        w.activateWindow();
-        [&] { QVERIFY(QTest::qWaitForWindowActive(&w)); }();
+        activate();
         return w;
     }
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

@@ -20,8 +20,7 @@ namespace {
 struct DesktopFixture : DialogsFixture {
     FormMainWindow& open() {
         FormMainWindow& w = startWithCommands();
-        w.activateWindow();
-        [&] { QVERIFY(QTest::qWaitForWindowActive(&w)); }();
+        activate();
         return w;
     }
     // The command byte of destination d in the answer to the next frame.
