@@ -7,7 +7,10 @@
 #include "matrix/MatrixLine.h"
 #include "matrix/TileCaption.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QMenuBar>
+#include <QToolTip>
 
 using namespace rove;
 using namespace rove::test;
@@ -124,6 +127,12 @@ void MatrixZoomTest::elementsGrowWithTheMatrix() {
     QCOMPARE(row->geometry().height(), 2); // a designed width of 1, zoomed
     QVERIFY(Near(row->geometry().center().y(), tile->geometry().center().y()));
     QCOMPARE(row->lineWidth(), 1);
+    // the marker's tooltip where the marker is shown
+    const QPoint over = tile->mapFrom(f.canvas(), video->geometry().center());
+    QHelpEvent help(QEvent::ToolTip, over, tile->mapToGlobal(over));
+    QApplication::sendEvent(tile, &help);
+    QTRY_COMPARE(QToolTip::text(), video->toolTip());
+    QToolTip::hideText();
     // the frame of the chosen destination stays around its tile
     auto* mark = f.find(QStringLiteral("SelectedDestinationMark"));
     QVERIFY(mark->geometry().contains(tile->geometry()));
