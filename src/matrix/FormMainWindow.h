@@ -297,17 +297,18 @@ private:
     QTimer* offerDelay_ = nullptr; // a click on a destination tile waits for a double-click
     int clickedDestination_ = kLastRow + 1;
     QFrame* sourceMark_ = nullptr; // the frame around the chosen source's tile
-    QFrame* destinationMark_ = nullptr;
-    QPointF lastPointer_{-1e9, -1e9}; // where the last pointer move was, on the screen
-    int toolbarHeight_ = 0;           // H_tb, as the toolbar was made
-    QString nameWriteWarning_;        // shown once the naming dialog has closed
-    QString linkDialogWarning_;       // shown once "Make Connection" has closed
-    StatusLineFacts statusFacts_;     // what the status line shows now
+    QString nameWriteWarning_;     // shown once the naming dialog has closed
+    QString linkDialogWarning_;    // shown once "Make Connection" has closed
+    StatusLineFacts statusFacts_;  // what the status line shows now
     bool statusLineSet_ = false;
     QRect designedFrame_;              // the window's designed outer place, in pixels
     QTimer* outerSizeCheck_ = nullptr; // waits for the window manager's frame after the show
     int outerSizeChecks_ = 0;
     bool exited_ = false;
+
+    QFrame* destinationMark_ = nullptr; // the frame around the chosen destination's tile
+    QPointF lastPointer_{-1e9, -1e9};   // where the last pointer move was, on the screen
+    int toolbarHeight_ = 0;             // H_tb, as the toolbar was made
 };
 
 } // namespace rove

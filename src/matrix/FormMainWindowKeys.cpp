@@ -8,7 +8,6 @@
 // The chosen source and destination carry a frame each, so that the operator sees what the keys
 // act on: the source an orange one, the destination a blue one (the red frame is a locked tile's).
 
-#include "link/RouterLink.h"
 #include "matrix/BlockingWindows.h"
 #include "matrix/FormMainWindow.h"
 #include "matrix/MatrixCanvas.h"
