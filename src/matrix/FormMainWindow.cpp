@@ -6,6 +6,7 @@
 #include "link/RouterLink.h"
 #include "matrix/BlockingWindows.h"
 #include "matrix/CaptionFit.h"
+#include "matrix/ClientArea.h"
 #include "matrix/ConnectionDialog.h"
 #include "matrix/DestinationButtons.h"
 #include "matrix/MatrixCanvas.h"
@@ -62,6 +63,9 @@ FormMainWindow::FormMainWindow(RouterLink& link, SettingsStore& settings, Messag
     setWindowState(Qt::WindowNoState);
     sizeAndPlaceWindow();
     refreshStatusLine();
+    // from now on a larger client area zooms the matrix
+    connect(client_, &ClientArea::arranged, this, &FormMainWindow::applyZoom);
+    applyZoom();
     // the port number from the settings, the port opened; StableFrameCount back to 0
     link_.setUpPort(&settings_);
 }
@@ -75,7 +79,11 @@ FormMainWindow::~FormMainWindow() {
 }
 
 int FormMainWindow::toolbarHeight() const {
-    return toolbar_->height() * kTwipsPerPixel;
+    return toolbarHeight_;
+}
+
+const MatrixZoom& FormMainWindow::zoom() const {
+    return canvas_->zoom();
 }
 
 void FormMainWindow::LayoutMatrix() {
@@ -105,27 +113,15 @@ void FormMainWindow::LayoutMatrix() {
         sourceTiles_[r]->setName(ReadSourceName(settings_, i));
         destinationTiles_[r]->setName(ReadDestinationName(settings_, i));
     }
-    // the tile grid and the lines through it
+    // the tile grid, the lines through it and the buttons on the tiles
     for (int i = 0; i < 64; ++i) {
         const auto r = static_cast<std::size_t>(i);
-        const TwipsRect source = SourceTileRect(i, hTb);
-        const TwipsRect destination = DestinationTileRect(i, hTb);
-        sourceTiles_[r]->setGeometry(Px(source.left), Px(source.top), Px(source.width),
-                                     Px(source.height));
-        destinationTiles_[r]->setGeometry(Px(destination.left), Px(destination.top),
-                                          Px(destination.width), Px(destination.height));
         lines_[r]->setLine(DestinationLine(i, hTb));
         lines_[r + 64]->setLine(SourceLine(i, hTb));
-        // the lock and undo buttons sit in their destination tile's bottom strip
-        const QRect tile = destinationTiles_[r]->geometry();
-        for (QToolButton* button : {lockButtons_[r], lockRedButtons_[r], undoButtons_[r]}) {
-            const QRect place =
-                button == undoButtons_[r] ? UndoButtonRect(tile) : LockButtonRect(tile);
-            button->setGeometry(place);
-            button->setIconSize(place.size());
-        }
     }
+    placeMatrix();
     placeSourceMark();
+    placeDestinationMark();
     ApplyRouterMode();
     RefreshNameTooltips();
     link_.DecodeStatusFrame(QByteArray(290, char(128)));
@@ -144,19 +140,36 @@ void FormMainWindow::sizeAndPlaceWindow() {
         designedFrame_.moveTo(area.left() + area.width() / 2 - designedFrame_.width() / 2,
                               area.top() + area.height() / 2 - designedFrame_.height() / 2);
     }
+    // never smaller than designed; larger, the client area zooms
+    setMinimumSize(designedFrame_.size());
     resize(designedFrame_.size());
     move(designedFrame_.topLeft()); // a window's position is that of its frame
+    client_->setDesignedSize(
+        QSize(Px(width), Px(height - hTb) + Px(kStatusLineHeight))); // below the toolbar row
+    placeSingleElements();
+}
 
-    labelPCEnable_->move(Px(width / 2.0 - kIndicatorWidth / 2.0), Px(kIndicatorTop));
+void FormMainWindow::placeSingleElements() {
+    const int hTb = toolbarHeight();
+    const int width = WindowWidth(hTb);
+    const int height = WindowHeight(hTb);
+    const MatrixZoom& zoom = canvas_->zoom();
+    labelPCEnable_->resize(zoom.length(kIndicatorWidth), zoom.length(kIndicatorHeight));
+    labelPCEnable_->move(zoom.at(width / 2.0 - kIndicatorWidth / 2.0, kIndicatorTop));
     GrowToFitCaption(labelPCEnable_);
     labelPCEnable_->raise();
-    toolbar_->move(0, 0);
-    dummyToolbar_->setGeometry(0, 0, Px(width), Px(kToolbarStripHeight));
-    const int linkWidth = linkLabel_->width() * kTwipsPerPixel;
-    linkLabel_->move(Px(width - linkWidth - kLinkLabelRightMargin), Px(kIndicatorTop));
+    placeToolbar();
+    // the strip runs across the whole window
+    dummyToolbar_->setGeometry(0, zoom.origin.y(),
+                               std::max(2 * zoom.origin.x() + zoom.length(width), canvas_->width()),
+                               zoom.length(kToolbarStripHeight));
+    linkLabel_->adjustSize();
+    linkLabel_->move(zoom.at(width - kLinkLabelRightMargin, kIndicatorTop) -
+                     QPoint(linkLabel_->width(), 0));
     linkLabel_->raise();
-    pleaseWait_->move(Px(width / 2.0 - kWaitPanelWidth / 2.0),
-                      Px(height / 2.0 - kWaitPanelHeight / 2.0));
+    pleaseWait_->resize(zoom.length(kWaitPanelWidth), zoom.length(kWaitPanelHeight));
+    pleaseWait_->move(
+        zoom.at(width / 2.0 - kWaitPanelWidth / 2.0, height / 2.0 - kWaitPanelHeight / 2.0));
 }
 
 void FormMainWindow::showEvent(QShowEvent* event) {
@@ -180,8 +193,11 @@ void FormMainWindow::applyOuterSize() {
         return;
     }
     outerSizeCheck_->stop();
-    resize(designedFrame_.width() - frame.left() - frame.right(),
-           designedFrame_.height() - frame.top() - frame.bottom());
+    const QSize client(designedFrame_.width() - frame.left() - frame.right(),
+                       designedFrame_.height() - frame.top() - frame.bottom());
+    setMinimumSize(client);
+    if (!isMaximized() && !isFullScreen())
+        resize(client);
     move(designedFrame_.topLeft());
 }
 
@@ -249,8 +265,9 @@ bool FormMainWindow::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (event->type() == QEvent::MouseMove && qobject_cast<QToolButton*>(widget) != nullptr) {
-        const QPointF at = QPointF(widget->pos()) + static_cast<QMouseEvent*>(event)->position();
-        TrackPointer(at.x() * kTwipsPerPixel, at.y() * kTwipsPerPixel);
+        const auto* move = static_cast<QMouseEvent*>(event);
+        const QPointF at = QPointF(widget->pos()) + move->position();
+        pointerMovedOver(canvas_->zoom().twips(at), move->globalPosition());
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -12,6 +12,7 @@
 
 #include "link/LinkView.h"
 #include "matrix/MarkerPlacement.h"
+#include "matrix/MatrixZoom.h"
 #include "matrix/StatusLine.h"
 #include "names/NameProvider.h"
 
@@ -31,6 +32,7 @@ class QToolButton;
 namespace rove {
 
 class BlockingWindows;
+class ClientArea;
 class ConnectionDialog;
 class MatrixCanvas;
 class MatrixLine;
@@ -81,18 +83,22 @@ public:
     QString sourceName(int row) const override;
     QString destinationName(int row) const override;
 
-    // H_tb: the toolbar's height in twips.
+    // H_tb: the toolbar's designed height in twips (the zoom leaves it as it is).
     int toolbarHeight() const;
+    // How large and where the matrix is drawn: factor 1 at the designed size; a larger window
+    // shows the whole client area larger, centred. The window is never smaller than designed.
+    const MatrixZoom& zoom() const;
 
     // The chosen pair. A value above 63 means none. A click on a source tile chooses that source,
-    // which stays chosen (its tile framed) until another source tile is clicked; the pointer over
-    // a destination tile chooses that destination. The connected view shows the chosen
-    // destination's markers, lines, lock and undo buttons.
+    // which stays chosen until another source tile is clicked; the pointer moved over a
+    // destination tile chooses that destination. The keys choose too (the arrows the destination,
+    // with shift the source): the last of pointer and keys wins. Both chosen tiles are framed. The
+    // connected view shows the chosen destination's markers, lines, lock and undo buttons.
     int selectedSource() const { return selectedSource_; }
     int selectedDestination() const { return selectedDestination_; }
     void setSelectedSource(int source);
     void setSelectedDestination(int destination);
-    // Chooses the pair from a pointer position in window twips (every pointer move over the
+    // Chooses the pair from a pointer position in matrix twips (every pointer move over the
     // window and its elements arrives here).
     void TrackPointer(double x, double y);
 
@@ -137,7 +143,7 @@ signals:
     void selectionChanged();
     // F1 in the main window, the naming dialog or "Make Connection".
     void helpRequested();
-    // Control and P: the properties dialog, as the menu entry "Properties...".
+    // "Properties..." or its shortcut control and P: the properties dialog.
     void propertiesRequested();
     // A click on the link label.
     void webSiteRequested();
@@ -164,6 +170,15 @@ private:
     void sizeAndPlaceWindow();
     void applyOuterSize();
     void createStatusLine(QWidget* client);
+    void placeSingleElements();
+
+    // zoom (FormMainWindowZoom.cpp): every element placed and sized for the canvas's zoom
+    void applyZoom();
+    void placeMatrix();
+    void placeLayerButtons();
+    void placeToolbar();
+    void placeMarkersAgain();
+    void zoomFonts();
 
     // refresh
     void refreshWaiting();
@@ -187,6 +202,15 @@ private:
     void undoClicked(int row);
     void showChosenButtons(int previous);
     void placeSourceMark();
+    void placeMark(QFrame* mark, const QRect& tile, const QColor& colour);
+
+    // keys: the chosen pair moved, renamed, locked and undone from the keyboard
+    void createKeyCommands();
+    bool chosenButtonsOffered() const;
+    void lockChosenDestination();
+    void undoChosenDestination();
+    void placeDestinationMark();
+    void pointerMovedOver(QPointF matrixTwips, QPointF global);
 
     // names
     void acceptName(int nameEditIndex, const QString& text);
@@ -204,6 +228,7 @@ private:
     MessageSink& messages_;
     CrosspointState& state_;
 
+    ClientArea* client_ = nullptr;
     MatrixCanvas* canvas_ = nullptr;
     std::array<MatrixTile*, 64> sourceTiles_{};
     std::array<MatrixTile*, 64> destinationTiles_{};
@@ -215,6 +240,7 @@ private:
     std::array<QLabel*, 64> audio1Markers_{};
     std::array<QLabel*, 64> audio2Markers_{};
     std::array<QToolButton*, 3> layerButtons_{}; // video, audio 1, audio 2
+    std::array<int, 3> layerButtonLefts_{};      // their places for the router mode, twips
 
     QToolBar* toolbar_ = nullptr;
     QLabel* dummyToolbar_ = nullptr;
@@ -284,6 +310,10 @@ private:
     QTimer* outerSizeCheck_ = nullptr; // waits for the window manager's frame after the show
     int outerSizeChecks_ = 0;
     bool exited_ = false;
+
+    QFrame* destinationMark_ = nullptr; // the frame around the chosen destination's tile
+    QPointF lastPointer_{-1e9, -1e9};   // where the last pointer move was, on the screen
+    int toolbarHeight_ = 0;             // H_tb, as the toolbar was made
 };
 
 } // namespace rove

@@ -63,13 +63,12 @@ QToolButton* NewPictureButton(QWidget* parent, const QString& name, const QImage
 
 void FormMainWindow::createElements() {
     // the client area: the matrix, and the status line along the bottom edge
-    auto* client = new ClientArea(this);
-    canvas_ = new MatrixCanvas(client);
-    createStatusLine(client);
-    client->place(canvas_, statusLine_);
-    setCentralWidget(client);
-    connect(canvas_, &MatrixCanvas::pointerMoved, this,
-            [this](QPointF at) { TrackPointer(at.x(), at.y()); });
+    client_ = new ClientArea(this);
+    canvas_ = new MatrixCanvas(client_);
+    createStatusLine(client_);
+    client_->place(canvas_, statusLine_);
+    setCentralWidget(client_);
+    connect(canvas_, &MatrixCanvas::pointerMoved, this, &FormMainWindow::pointerMovedOver);
     connect(canvas_, &MatrixCanvas::clicked, this, [this] { emit backgroundClicked(); });
     canvas_->installEventFilter(this);
 
@@ -87,6 +86,7 @@ void FormMainWindow::createElements() {
         createRowElements(i);
     createSingleElements();
     createRoutingCommands();
+    createKeyCommands();
 }
 
 void FormMainWindow::createRowElements(int row) {
@@ -97,8 +97,7 @@ void FormMainWindow::createRowElements(int row) {
         tile->setTextFormat(Qt::PlainText); // a name is text, never markup
         tile->hide();
         tile->installEventFilter(this);
-        connect(tile, &MatrixTile::pointerMoved, this,
-                [this](QPointF at) { TrackPointer(at.x(), at.y()); });
+        connect(tile, &MatrixTile::pointerMoved, this, &FormMainWindow::pointerMovedOver);
     }
     connect(source, &MatrixTile::clicked, this, &FormMainWindow::sourceTileClicked);
     connect(destination, &MatrixTile::clicked, this, &FormMainWindow::destinationTileClicked);
@@ -146,8 +145,10 @@ void FormMainWindow::createMenus() {
     mnuOpen_->setCheckable(true);
     connect(mnuOpen_, &QAction::triggered, this, [this] { link_.togglePort(); });
     options->addSeparator()->setObjectName(QStringLiteral("MBar1"));
-    options->addAction(QStringLiteral("Properties..."))
-        ->setObjectName(QStringLiteral("mnuProperties"));
+    QAction* properties = options->addAction(QStringLiteral("Properties..."));
+    properties->setObjectName(QStringLiteral("mnuProperties"));
+    properties->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_P));
+    connect(properties, &QAction::triggered, this, &FormMainWindow::propertiesRequested);
 }
 
 void FormMainWindow::createToolbar() {
@@ -162,13 +163,10 @@ void FormMainWindow::createToolbar() {
     toolbar_->setIconSize(QSize(16, 16));
     toolbar_->setMovable(false);
     toolbar_->setFloatable(false);
-    // five buttons and four separators fit into the designed width
-    toolbar_->setStyleSheet(
-        QStringLiteral("QToolBar { background: transparent; border: 0; padding: 0; spacing: 1px; }"
-                       "QToolBar::separator { width: 5px; }"
-                       "QToolButton { padding: 2px; margin: 0; }"));
+    // its look and size follow the zoom (placeToolbar)
     toolbar_->setContentsMargins(0, 0, 0, 0);
     toolbar_->setGeometry(0, 0, Px(kToolbarWidth), Px(kToolbarStripHeight));
+    toolbarHeight_ = toolbar_->height() * kTwipsPerPixel; // H_tb
     // key, text, tooltip (the second stored text), image list entry
     auto add = [this](const char* key, const char* text, const char* tip, int image) {
         QAction* action = toolbar_->addAction(QIcon(Picture(pictures::ToolbarImage(image))),

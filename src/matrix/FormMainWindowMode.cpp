@@ -79,11 +79,11 @@ void FormMainWindow::RefreshLayerButtons() {
         entry.button->setProperty("picturePath", picture.isNull() ? QString() : path);
         entry.button->setToolTip(look.tooltip);
     }
-    const int top = LayerButtonTop(toolbarHeight());
-    for (const Entry& entry : entries) {
-        const LayerButtonLook look = LayerButtonLookOf(entry.layer, av, entry.enabled);
-        entry.button->move(Px(look.left), Px(top));
+    for (std::size_t layer = 0; layer < 3; ++layer) {
+        const Entry& entry = entries[(layer + 2) % 3]; // video, audio 1, audio 2
+        layerButtonLefts_[layer] = LayerButtonLookOf(entry.layer, av, entry.enabled).left;
     }
+    placeLayerButtons();
     showLayerButtons();
 }
 

@@ -126,12 +126,13 @@ void FormMainWindow::applyRowMarkers(int row) {
     const auto i = static_cast<std::size_t>(row);
     const RowMarkers& wanted = rows_[i];
     RowMarkers& shown = shownRows_[i];
-    auto apply = [](QLabel* marker, const MarkerPlace& place, bool visible, MarkerPlace& at,
-                    bool& isVisible) {
+    const MatrixZoom& zoom = canvas_->zoom();
+    auto apply = [&zoom](QLabel* marker, const MarkerPlace& place, bool visible, MarkerPlace& at,
+                         bool& isVisible) {
         // a position is written only when it changes, and a hidden marker is moved when it is
         // shown
         if (place != at && (visible || isVisible)) {
-            marker->move(Px(place.left), Px(place.top));
+            marker->move(zoom.at(place.left, place.top));
             at = place;
         }
         if (visible != isVisible) {
@@ -281,6 +282,7 @@ void FormMainWindow::setSelectedDestination(int destination) {
     selectedDestination_ = destination;
     if (refreshConnected_)
         offerChosenRow(previous);
+    placeDestinationMark();
     showChosenButtons(previous);
     emit selectionChanged();
 }

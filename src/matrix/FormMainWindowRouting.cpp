@@ -10,6 +10,7 @@
 #include "matrix/MatrixGeometry.h"
 #include "matrix/MatrixLine.h"
 #include "matrix/MatrixTile.h"
+#include "matrix/MatrixZoom.h"
 #include "matrix/MessageSink.h"
 
 #include <QApplication>
@@ -17,6 +18,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
+
+#include <cmath>
 
 #include <utility>
 
@@ -33,7 +36,10 @@ TwipsRect ToTwips(const QRect& pixels) {
             pixels.width() * kTwipsPerPixel, pixels.height() * kTwipsPerPixel};
 }
 
-constexpr int kSourceMarkMargin = 2; // pixels around the chosen source's tile
+// the frames around the chosen tiles, in pixels at the designed size: they lie in the gap
+// between the tiles
+constexpr int kMarkMargin = 3;
+constexpr int kMarkBorder = 3;
 
 } // namespace
 
@@ -41,8 +47,6 @@ void FormMainWindow::createRoutingCommands() {
     sourceMark_ = new QFrame(canvas_);
     sourceMark_->setObjectName(QStringLiteral("SelectedSourceMark"));
     sourceMark_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    sourceMark_->setStyleSheet(QStringLiteral(
-        "QFrame { border: 3px solid rgb(230, 120, 20); border-radius: 3px; background: none; }"));
 
     // a click on a destination tile waits until it is clear that no double-click (the naming
     // dialog) follows; otherwise the offer would disable the window under the second click
@@ -76,11 +80,26 @@ void FormMainWindow::placeSourceMark() {
         sourceMark_->hide();
         return;
     }
-    const QRect tile = sourceTiles_[static_cast<std::size_t>(s)]->geometry();
-    sourceMark_->setGeometry(tile.adjusted(-kSourceMarkMargin, -kSourceMarkMargin,
-                                           kSourceMarkMargin, kSourceMarkMargin));
-    sourceMark_->show();
-    sourceMark_->raise();
+    placeMark(sourceMark_, sourceTiles_[static_cast<std::size_t>(s)]->geometry(),
+              QColor(230, 120, 20));
+}
+
+void FormMainWindow::placeMark(QFrame* mark, const QRect& tile, const QColor& colour) {
+    // a frame around the tile, outside its own frame (a locked tile's is red), as wide as the
+    // window's zoom makes it
+    const MatrixZoom& zoom = canvas_->zoom();
+    const int border = zoom.pixels(kMarkBorder);
+    const int margin = zoom.pixels(kMarkMargin);
+    const QString sheet =
+        QStringLiteral("QFrame { border: %1px solid %2; border-radius: %3px; background: none; }")
+            .arg(border)
+            .arg(colour.name())
+            .arg(zoom.pixels(kMarkBorder));
+    if (mark->styleSheet() != sheet) // parsed anew at every setting
+        mark->setStyleSheet(sheet);
+    mark->setGeometry(tile.adjusted(-margin, -margin, margin, margin));
+    mark->show();
+    mark->raise();
 }
 
 void FormMainWindow::offerClickedDestination() {
@@ -124,9 +143,11 @@ void FormMainWindow::OfferConnection() {
     outer.height = (dialog->height() + frame.height()) * kTwipsPerPixel;
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const TwipsRect area = screen ? ToTwips(screen->availableGeometry()) : ToTwips(frameGeometry());
-    const TwipsRect place = PlaceLinkDialog(lines_[static_cast<std::size_t>(64 + s)]->x1(),
-                                            lines_[static_cast<std::size_t>(d)]->y1(),
-                                            ToTwips(frameGeometry()), outer, area);
+    const MatrixZoom& zoom = canvas_->zoom(); // where the lines stand in the zoomed window
+    const TwipsRect place = PlaceLinkDialog(
+        int(std::lround(zoom.windowX(lines_[static_cast<std::size_t>(64 + s)]->x1()))),
+        int(std::lround(zoom.windowY(lines_[static_cast<std::size_t>(d)]->y1()))),
+        ToTwips(frameGeometry()), outer, area);
     dialog->move(Px(place.left), Px(place.top));
 
     blocking_->hold(dialog); // the window takes no input until the dialog closes

@@ -4,6 +4,7 @@
 
 #include "link/RouterLink.h"
 #include "matrix/FormMainWindow.h"
+#include "matrix/MatrixCanvas.h"
 #include "matrix/MatrixGeometry.h"
 #include "matrix/StatusLineLabel.h"
 
@@ -51,8 +52,9 @@ void FormMainWindow::refreshStatusLine() {
 
     // a text longer than the line ends in an ellipsis; the whole of it is the tooltip
     const QStringList pieces = StatusLineSegments(facts);
-    // (the window keeps its designed width: the line is as wide as the window's client area)
-    const int room = Px(WindowWidth(toolbarHeight()) - 2 * kStatusLinePadding) - 2;
+    // the line is as wide as the matrix above it, which zooms with the window
+    const int room =
+        canvas_->zoom().length(WindowWidth(toolbarHeight()) - 2 * kStatusLinePadding) - 2;
     const bool whole = statusLine_->showLine(pieces, room);
     const QString tip = whole ? QString() : Qt::convertFromPlainText(pieces.join(QString()));
     if (statusLine_->toolTip() != tip)

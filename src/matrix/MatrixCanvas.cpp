@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace rove {
 
@@ -25,6 +26,13 @@ void MatrixCanvas::setToolbarHeight(int twips) {
     if (twips == toolbarHeight_)
         return;
     toolbarHeight_ = twips;
+    update();
+}
+
+void MatrixCanvas::setZoom(const MatrixZoom& zoom) {
+    if (zoom == zoom_)
+        return;
+    zoom_ = zoom;
     update();
 }
 
@@ -79,12 +87,14 @@ void MatrixCanvas::addLine(MatrixLine* line) {
 void MatrixCanvas::paintEvent(QPaintEvent* event) {
     const qreal ratio = devicePixelRatioF();
     if (background_.deviceIndependentSize().toSize() != size() ||
-        background_.devicePixelRatio() != ratio || backgroundToolbarHeight_ != toolbarHeight_) {
+        background_.devicePixelRatio() != ratio || backgroundToolbarHeight_ != toolbarHeight_ ||
+        !(backgroundZoom_ == zoom_)) {
         background_ = QPixmap(size() * ratio);
         background_.setDevicePixelRatio(ratio);
         QPainter p(&background_);
         paintBackground(p);
         backgroundToolbarHeight_ = toolbarHeight_;
+        backgroundZoom_ = zoom_;
     }
     if (!tilesAreaKnown_) {
         tilesArea_ = QRegion();
@@ -103,13 +113,29 @@ void MatrixCanvas::paintEvent(QPaintEvent* event) {
                          QRectF(QPointF(band.topLeft()) * ratio, QSizeF(band.size()) * ratio));
         });
     }
-    // the tiles over it, each where the dirty region touches it
+    // the tiles over it, each where the dirty region touches it; at a fractional pixel ratio
+    // (1.5) a tile's edges fall between device pixels, so it is drawn on the device pixels that
+    // the fills of the background around it leave to it, in pictures of that very size
+    const bool fractional = ratio != std::floor(ratio);
     for (MatrixTile* tile : std::as_const(tiles_)) {
         const QRect place = tile->geometry();
         if (tile->isHidden() || !dirty.intersects(place))
             continue;
+        const bool withCaption = dirty.intersects(tile->captionArea().translated(place.topLeft()));
+        if (fractional) {
+            const QPoint from(qRound(place.x() * ratio), qRound(place.y() * ratio));
+            const QPoint to(qRound((place.x() + place.width()) * ratio),
+                            qRound((place.y() + place.height()) * ratio));
+            p.save();
+            p.scale(1 / ratio, 1 / ratio);
+            p.translate(from);
+            tile->paintOn(p, withCaption,
+                          {QSize(to.x() - from.x(), to.y() - from.y()), tile->zoom() * ratio, 1.0});
+            p.restore();
+            continue;
+        }
         p.translate(place.topLeft());
-        tile->paintOn(p, dirty.intersects(tile->captionArea().translated(place.topLeft())));
+        tile->paintOn(p, withCaption);
         p.translate(-place.topLeft());
     }
     // the shown lines over the tiles
@@ -130,29 +156,30 @@ void MatrixCanvas::paintBackground(QPainter& p) const {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(140, 152, 168), 1));
     p.setBrush(QColor(236, 240, 245, 150));
-    const int margin = 75;
+    constexpr int margin = 75;
     const TwipsRect firstSource = SourceTileRect(0, toolbarHeight_);
     const TwipsRect lastSource = SourceTileRect(63, toolbarHeight_);
     const TwipsRect firstDestination = DestinationTileRect(0, toolbarHeight_);
     const TwipsRect lastDestination = DestinationTileRect(63, toolbarHeight_);
     auto panel = [&](const TwipsRect& first, const TwipsRect& last) {
-        const QRectF r(Px(first.left - margin) + 0.5, Px(first.top - margin) + 0.5,
-                       Px(last.right() - first.left + 2 * margin),
-                       Px(Bottom(last) - first.top + 2 * margin));
-        p.drawRoundedRect(r, 5, 5);
+        const QRect r = zoom_.rect({first.left - margin, first.top - margin,
+                                    last.right() - first.left + 2 * margin,
+                                    Bottom(last) - first.top + 2 * margin});
+        const double corner = 5 * zoom_.factor;
+        p.drawRoundedRect(QRectF(r).translated(0.5, 0.5), corner, corner);
     };
     panel(firstSource, lastSource);
     panel(firstDestination, lastDestination);
 }
 
 void MatrixCanvas::mouseMoveEvent(QMouseEvent* event) {
-    emit pointerMoved(event->position() * kTwipsPerPixel);
+    emit pointerMoved(zoom_.twips(event->position()), event->globalPosition());
     QWidget::mouseMoveEvent(event);
 }
 
 void MatrixCanvas::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
-        emit clicked(event->position() * kTwipsPerPixel);
+        emit clicked(zoom_.twips(event->position()));
     QWidget::mousePressEvent(event);
 }
 

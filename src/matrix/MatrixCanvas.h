@@ -9,6 +9,8 @@
 // small part of 64 widgets painting themselves. It draws the shown matrix lines over them, which
 // it holds in a child that is never on screen (see MatrixLine).
 
+#include "matrix/MatrixZoom.h"
+
 #include <QList>
 #include <QPixmap>
 #include <QRegion>
@@ -28,6 +30,9 @@ public:
 
     // The toolbar strip's height, for the band panels of the background.
     void setToolbarHeight(int twips);
+    // How large and where the matrix is drawn; the window places the elements by it.
+    void setZoom(const MatrixZoom& zoom);
+    const MatrixZoom& zoom() const { return zoom_; }
 
     // A tile the canvas draws, a child of the canvas (its constructor calls this).
     void addTile(MatrixTile* tile);
@@ -42,8 +47,9 @@ public:
     void addLine(MatrixLine* line);
 
 signals:
-    void pointerMoved(QPointF windowTwips);
-    void clicked(QPointF windowTwips);
+    // The pointer's position in matrix twips, and on the screen.
+    void pointerMoved(QPointF matrixTwips, QPointF global);
+    void clicked(QPointF matrixTwips);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -54,6 +60,7 @@ private:
     void paintBackground(QPainter& p) const;
 
     int toolbarHeight_ = 0;
+    MatrixZoom zoom_;
     QList<MatrixTile*> tiles_;
     // Where the shown tiles lie: the background under them is never seen.
     QRegion tilesArea_;
@@ -62,6 +69,7 @@ private:
     QList<MatrixLine*> lines_;
     QPixmap background_;
     int backgroundToolbarHeight_ = -1;
+    MatrixZoom backgroundZoom_;
 };
 
 } // namespace rove

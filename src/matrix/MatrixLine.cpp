@@ -18,6 +18,10 @@ void MatrixLine::setLine(const TwipsLine& line) {
     place();
 }
 
+void MatrixLine::zoomChanged() {
+    place();
+}
+
 void MatrixLine::setLineWidth(int pixels) {
     width_ = std::max(1, pixels);
     place();
@@ -43,14 +47,16 @@ void MatrixLine::repaintOnCanvas(const QRect& place) {
 }
 
 void MatrixLine::place() {
-    const int x1 = Px(line_.x1);
-    const int y1 = Px(line_.y1);
-    const int x2 = Px(line_.x2);
-    const int y2 = Px(line_.y2);
-    const int half = width_ / 2;
-    const QRect place = x1 == x2 // vertical
-                            ? QRect(x1 - half, std::min(y1, y2), width_, std::abs(y2 - y1) + 1)
-                            : QRect(std::min(x1, x2), y1 - half, std::abs(x2 - x1) + 1, width_);
+    const MatrixZoom& zoom = canvas_->zoom();
+    const QPoint from = zoom.at(line_.x1, line_.y1);
+    const QPoint to = zoom.at(line_.x2, line_.y2);
+    const int width = zoom.pixels(width_);
+    const int half = width / 2;
+    const QRect place = from.x() == to.x() // vertical
+                            ? QRect(from.x() - half, std::min(from.y(), to.y()), width,
+                                    std::abs(to.y() - from.y()) + 1)
+                            : QRect(std::min(from.x(), to.x()), from.y() - half,
+                                    std::abs(to.x() - from.x()) + 1, width);
     if (place == geometry())
         return;
     repaintOnCanvas(geometry());

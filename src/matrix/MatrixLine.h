@@ -1,7 +1,7 @@
 #pragma once
 // One of the 128 matrix lines (My_Line): 0..63 the horizontal line of a destination row,
-// 64..127 the vertical line of a source column. Its ends are kept in twips, its width in
-// pixels, with a colour.
+// 64..127 the vertical line of a source column. Its ends are kept in matrix twips, its width in
+// pixels at the designed size, with a colour; the canvas's zoom makes them pixels.
 //
 // The line is a widget for its name, its place and whether it is shown (isHidden), but the
 // canvas draws it, over the tiles and under every other element. Showing a widget on screen has
@@ -29,6 +29,8 @@ public:
     int x1() const { return line_.x1; }
     int y1() const { return line_.y1; }
 
+    // Placed again after the canvas's zoom changed.
+    void zoomChanged();
     void setLineWidth(int pixels);
     int lineWidth() const { return width_; }
     void setColour(const QColor& colour);

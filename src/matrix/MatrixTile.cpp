@@ -4,12 +4,14 @@
 #include "matrix/MatrixCanvas.h"
 #include "matrix/MatrixGeometry.h"
 #include "matrix/Pictures.h"
+#include "matrix/TileCaption.h"
 
 #include <QHash>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <cmath>
 
 namespace rove {
 
@@ -24,8 +26,6 @@ constexpr int kPadding = 2;
 // The strip's left end: the padlock, under the destination's lock and undo buttons.
 constexpr int kStripEndWidth = 2 * kStripButtonWidthPixels;
 static_assert(kStripHeight == kStripHeightPixels);
-// point sizes tried in turn until the caption fits
-constexpr double kFontSizes[] = {8.0, 7.5, 7.0, 6.5, 6.0, 5.5, 5.0};
 
 const QFont& StripFont() {
     static const QFont font = [] {
@@ -37,9 +37,14 @@ const QFont& StripFont() {
     return font;
 }
 
+// A length designed in pixels, zoomed with the window; never less than one pixel.
+int Zoomed(double pixels, double zoom) {
+    return std::max(1, static_cast<int>(std::lround(pixels * zoom)));
+}
+
 // The tile's frame: red and twice as wide while the destination is locked.
-int FrameWidth(bool locked) {
-    return locked ? 2 : 1;
+int FrameWidth(bool locked, double zoom) {
+    return Zoomed(locked ? 2 : 1, zoom);
 }
 QColor FrameColour(bool locked) {
     return locked ? kLockedBorder : kBorder;
@@ -47,31 +52,36 @@ QColor FrameColour(bool locked) {
 
 // The routing strip of a destination tile: the layer-1 source's number, a dot when layer 2 or 3
 // comes from another source, a padlock when locked, with the tile's frame along its sides and
-// bottom. Drawn once for each look, width and pixel ratio and shared by the tiles, so that a
-// routing change repaints a tile by copying one picture.
-const QImage& StripPicture(const MatrixTile::Routing& routing, int width, qreal ratio) {
+// bottom. Drawn once for each look, width, zoom and pixel ratio and shared by the tiles, so that
+// a routing change repaints a tile by copying one picture. The strip is drawn in its designed
+// size, scaled by the zoom.
+const QImage& StripPicture(const MatrixTile::Routing& routing, int width, double zoom,
+                           qreal ratio) {
     static QHash<quint64, QImage> pictures;
     const quint64 key = quint64(routing.layer1Source & 63) |
                         quint64(routing.otherLayersDiffer) << 6 | quint64(routing.locked) << 7 |
-                        quint64(width & 0xffff) << 8 | quint64(qRound(ratio * 100)) << 24;
+                        quint64(width & 0xffff) << 8 | quint64(qRound(ratio * 100) & 0xffff) << 24 |
+                        quint64(qRound(zoom * 1000) & 0xffffff) << 40;
     const auto found = pictures.constFind(key);
     if (found != pictures.constEnd())
         return *found;
 
     // opaque: copied onto the screen's picture without blending
-    QImage picture(QSize(width, kStripHeight) * ratio, QImage::Format_RGB32);
+    const int height = Zoomed(kStripHeight, zoom);
+    QImage picture(QSize(width, height) * ratio, QImage::Format_RGB32);
     picture.setDevicePixelRatio(ratio);
-    const QRect strip(0, 0, width, kStripHeight);
+    picture.fill(kStripFill);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(strip, kStripFill);
+    p.scale(zoom, zoom);
+    const QRectF strip(0, 0, width / zoom, kStripHeight);
     p.setFont(StripFont());
     p.setPen(Qt::white);
     p.drawText(strip, Qt::AlignCenter, QString::number(routing.layer1Source + 1));
     if (routing.otherLayersDiffer) {
         p.setPen(Qt::NoPen);
         p.setBrush(pictures::kAudio1Colour.lighter(130));
-        p.drawEllipse(QPointF(strip.right() - 5.5, strip.center().y() + 0.5), 3, 3);
+        p.drawEllipse(QPointF(strip.right() - 6.5, strip.center().y() - 0.5), 3, 3);
     }
     if (routing.locked) {
         p.setPen(QPen(QColor(255, 210, 80), 1.2));
@@ -82,11 +92,12 @@ const QImage& StripPicture(const MatrixTile::Routing& routing, int width, qreal 
         p.setBrush(QColor(255, 210, 80));
         p.drawRect(QRectF(at.x(), at.y() + 3.5, 7, 5));
     }
-    const int w = FrameWidth(routing.locked);
+    p.resetTransform();
+    const int w = FrameWidth(routing.locked, zoom);
     const QColor frame = FrameColour(routing.locked);
-    p.fillRect(QRect(0, 0, w, kStripHeight), frame);
-    p.fillRect(QRect(width - w, 0, w, kStripHeight), frame);
-    p.fillRect(QRect(0, kStripHeight - w, width, w), frame);
+    p.fillRect(QRect(0, 0, w, height), frame);
+    p.fillRect(QRect(width - w, 0, w, height), frame);
+    p.fillRect(QRect(0, height - w, width, w), frame);
     p.end();
     return *pictures.insert(key, picture);
 }
@@ -120,7 +131,16 @@ QRect MatrixTile::setRouting(const Routing& routing) {
     routing_ = routing;
     if (isHidden())
         return {};
-    return (stripOnly ? stripRect().adjusted(kStripEndWidth, 0, 0, 0) : rect()).translated(pos());
+    const int end = Zoomed(kStripEndWidth, zoom_);
+    return (stripOnly ? StripRect(surface()).adjusted(end, 0, 0, 0) : rect()).translated(pos());
+}
+
+void MatrixTile::setZoom(double zoom) {
+    if (zoom == zoom_)
+        return;
+    zoom_ = zoom;
+    captionPicture_ = QPixmap(); // drawn again in the new type
+    repaintPart(rect());
 }
 
 void MatrixTile::setName(const QString& name) {
@@ -135,49 +155,40 @@ void MatrixTile::repaintPart(const QRect& part) {
         canvas->update(part.translated(pos()));
 }
 
-QRect MatrixTile::stripRect() const {
+MatrixTile::Surface MatrixTile::surface() const {
+    return {size(), zoom_, devicePixelRatioF()};
+}
+
+QRect MatrixTile::StripRect(const Surface& on) {
     // the frame is drawn over its edges
-    const QRect box = rect();
-    return {box.left(), box.bottom() - kStripHeight + 1, box.width(), kStripHeight};
+    const int height = Zoomed(kStripHeight, on.scale);
+    return {0, on.size.height() - height, on.size.width(), height};
 }
 
 QColor MatrixTile::fill() const {
     return band_ == Band::Source ? kSourceFill : kDestinationFill;
 }
 
-const QPixmap& MatrixTile::caption(const QSize& area) {
+const QPixmap& MatrixTile::caption(const QSize& area, const Surface& on) {
     const QString text = this->text();
-    const qreal ratio = devicePixelRatioF();
+    const qreal ratio = on.ratio;
     if (text == captionText_ && captionPicture_.deviceIndependentSize().toSize() == area &&
-        captionPicture_.devicePixelRatio() == ratio)
+        captionPicture_.devicePixelRatio() == ratio && captionScale_ == on.scale)
         return captionPicture_;
 
-    // the largest type in which the caption fits; words broken anywhere if even the smallest
+    // the largest type in which the caption fits, shortened with "…" if even the smallest
     // needs more room
-    const QRect room(QPoint(0, 0), area);
-    QFont font = this->font();
-    int flags = Qt::AlignCenter | Qt::TextWordWrap;
-    bool fits = false;
-    for (double size : kFontSizes) {
-        font.setPointSizeF(size);
-        const QRect needed = QFontMetrics(font).boundingRect(room, flags, text);
-        if (needed.width() <= area.width() && needed.height() <= area.height()) {
-            fits = true;
-            break;
-        }
-    }
-    if (!fits)
-        flags = Qt::AlignCenter | Qt::TextWrapAnywhere;
-
+    const TileCaption fitted = FitTileCaption(text, font(), area, on.scale);
     QPixmap picture(area * ratio);
     picture.setDevicePixelRatio(ratio);
     picture.fill(fill());
     QPainter p(&picture);
-    p.setFont(font);
+    p.setFont(fitted.font);
     p.setPen(QColor(20, 24, 30));
-    p.drawText(room, flags, text);
+    p.drawText(QRect(QPoint(0, 0), area), fitted.flags, fitted.text);
     p.end();
     captionText_ = text;
+    captionScale_ = on.scale;
     captionPicture_ = picture;
     return captionPicture_;
 }
@@ -189,28 +200,38 @@ void MatrixTile::paintEvent(QPaintEvent* event) {
 }
 
 QRect MatrixTile::captionArea() const {
-    return routing_.shown ? rect().adjusted(0, 0, 0, -kStripHeight) : rect();
+    return captionArea(surface());
+}
+
+QRect MatrixTile::captionArea(const Surface& on) const {
+    const QRect box(QPoint(0, 0), on.size);
+    return routing_.shown ? box.adjusted(0, 0, 0, -StripRect(on).height()) : box;
 }
 
 void MatrixTile::paintOn(QPainter& p, bool withCaption) {
-    const QRect box = rect();
+    paintOn(p, withCaption, surface());
+}
+
+void MatrixTile::paintOn(QPainter& p, bool withCaption, const Surface& on) {
+    const QRect box(QPoint(0, 0), on.size);
     if (routing_.shown) {
-        const QRect strip = stripRect();
-        p.drawImage(strip.topLeft(), StripPicture(routing_, strip.width(), devicePixelRatioF()));
+        const QRect strip = StripRect(on);
+        p.drawImage(strip.topLeft(), StripPicture(routing_, strip.width(), on.scale, on.ratio));
     }
     if (!withCaption)
         return; // a routing change: the strip, its part of the frame included, is all
 
     // the caption with the padding around it, and the frame around the caption
-    const QRect above = captionArea();
+    const QRect above = captionArea(on);
     p.fillRect(above, fill());
-    QRect textArea = box.adjusted(kPadding, kPadding, -kPadding, -kPadding);
+    const int padding = Zoomed(kPadding, on.scale);
+    QRect textArea = box.adjusted(padding, padding, -padding, -padding);
     if (routing_.shown)
         textArea.setBottom(above.bottom());
     if (!textArea.isEmpty())
-        p.drawPixmap(textArea.topLeft(), caption(textArea.size()));
+        p.drawPixmap(textArea.topLeft(), caption(textArea.size(), on));
     const bool locked = routing_.shown && routing_.locked;
-    const int w = FrameWidth(locked);
+    const int w = FrameWidth(locked, on.scale);
     const QColor border = FrameColour(locked);
     p.fillRect(QRect(0, 0, box.width(), w), border);
     p.fillRect(QRect(0, w, w, above.height() - w), border);
@@ -276,8 +297,9 @@ void MatrixTile::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void MatrixTile::mouseMoveEvent(QMouseEvent* event) {
-    const QPointF inWindow = QPointF(pos()) + event->position();
-    emit pointerMoved(inWindow * kTwipsPerPixel);
+    const QPointF onCanvas = QPointF(pos()) + event->position();
+    emit pointerMoved(static_cast<MatrixCanvas*>(parentWidget())->zoom().twips(onCanvas),
+                      event->globalPosition());
     QLabel::mouseMoveEvent(event);
 }
 

@@ -45,13 +45,27 @@ public:
     [[nodiscard]] QRect setRouting(const Routing& routing);
     const Routing& routing() const { return routing_; }
 
+    // The window's zoom (1 at the designed size): the type, the strip and the frame grow with it.
+    void setZoom(double zoom);
+
     // The caption: the name as typed. Use this rather than setText, which would not repaint.
     void setName(const QString& name);
 
+    // What the tile is drawn on: its size in the painter's units, the size of a designed pixel in
+    // them (the zoom), and the pixel ratio of the pictures it draws.
+    struct Surface {
+        QSize size;
+        double scale = 1.0;
+        qreal ratio = 1.0;
+    };
     // Draws the tile with its top-left corner at the painter's origin: the routing strip, and
     // the caption with the rest of the tile when `withCaption` (the painted area reaches into
-    // captionArea()).
+    // captionArea()). On its own pixels, or on a surface of whole device pixels (a canvas at a
+    // fractional pixel ratio draws the tile that way, so that every part of it meets the others
+    // and its neighbours exactly).
     void paintOn(QPainter& p, bool withCaption);
+    void paintOn(QPainter& p, bool withCaption, const Surface& on);
+    double zoom() const { return zoom_; }
     // The part of the tile above the routing strip (all of it while no strip is shown).
     QRect captionArea() const;
 
@@ -59,8 +73,8 @@ signals:
     void clicked(int row);
     void doubleClicked(int row);
     void entered(int row);
-    // The pointer's position in the window, in twips.
-    void pointerMoved(QPointF windowTwips);
+    // The pointer's position in matrix twips, and on the screen.
+    void pointerMoved(QPointF matrixTwips, QPointF global);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -76,10 +90,12 @@ protected:
 
 private:
     // The caption drawn into a picture of the area's size, reused while nothing it shows changed.
-    const QPixmap& caption(const QSize& area);
+    const QPixmap& caption(const QSize& area, const Surface& on);
     QColor fill() const;
+    Surface surface() const; // the tile's own pixels
+    QRect captionArea(const Surface& on) const;
     // The routing strip along the bottom edge.
-    QRect stripRect() const;
+    static QRect StripRect(const Surface& on);
     // Asks the canvas to draw this part of the tile (in the tile's pixels) again.
     void repaintPart(const QRect& part);
     // The tile appeared, went or moved from `before` (canvas pixels; empty when it appeared).
@@ -88,8 +104,10 @@ private:
     Band band_;
     int row_;
     Routing routing_;
+    double zoom_ = 1.0;
     QString captionText_; // what the caption picture shows
     QPixmap captionPicture_;
+    double captionScale_ = 1.0;
 };
 
 } // namespace rove

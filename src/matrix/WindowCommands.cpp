@@ -38,12 +38,12 @@ WindowCommands::WindowCommands(FormMainWindow& window, PanelState& panel,
     connectAction("OpenFile", &WindowCommands::openRoutingFile);
     connectAction("mnuSaveFileAs", &WindowCommands::saveRoutingFileAs);
     connectAction("SaveFileAs", &WindowCommands::saveRoutingFileAs);
-    connectAction("mnuProperties", &WindowCommands::showProperties);
     connectAction("Properties", &WindowCommands::showProperties);
     connectAction("CP_define", &WindowCommands::showPanelEditor);
     AddEventLogMenuEntry(window);
     // "LockPanel" has no action.
 
+    // "Properties..." and control and P (its shortcut)
     connect(&window, &FormMainWindow::propertiesRequested, this, &WindowCommands::showProperties);
     connect(&window, &FormMainWindow::helpRequested, this, &WindowCommands::showManual);
     connect(&window, &FormMainWindow::webSiteRequested, this, &WindowCommands::showWebSite);

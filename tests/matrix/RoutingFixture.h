@@ -19,6 +19,13 @@ inline QByteArray OwnColumnFrame() {
     return StatusFrameOf(video, audio1, audio2);
 }
 
+// Destination `destination` locked, every route from source 1.
+inline QByteArray FrameLocking(int destination) {
+    RowFlags locked{};
+    locked[static_cast<std::size_t>(destination)] = true;
+    return StatusFrameOf({}, {}, {}, locked);
+}
+
 // Rows of a column "name" with names that look like markup, to be shown as typed.
 inline void AddMarkupNameRows() {
     QTest::addColumn<QString>("name");
@@ -36,6 +43,11 @@ struct RoutingFixture : WindowFixture {
         [&] { QVERIFY(QTest::qWaitForWindowExposed(&w)); }();
         connectTo(status);
         return w;
+    }
+    // Made the active window, which the keys and the window's shortcuts reach.
+    void activate() {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
     }
     MatrixTile* sourceTile(int row) const {
         return find<MatrixTile>(QStringLiteral("LabelSource_%1").arg(row));
