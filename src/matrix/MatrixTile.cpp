@@ -4,6 +4,7 @@
 #include "matrix/MatrixCanvas.h"
 #include "matrix/MatrixGeometry.h"
 #include "matrix/Pictures.h"
+#include "matrix/StripLayout.h"
 
 #include <QHash>
 #include <QImage>
@@ -21,21 +22,9 @@ const QColor kLockedBorder{205, 40, 30};
 const QColor kStripFill{58, 70, 88};
 constexpr int kStripHeight = 12;
 constexpr int kPadding = 2;
-// The strip's left end: the padlock, under the destination's lock and undo buttons.
-constexpr int kStripEndWidth = 2 * kStripButtonWidthPixels;
 static_assert(kStripHeight == kStripHeightPixels);
 // point sizes tried in turn until the caption fits
 constexpr double kFontSizes[] = {8.0, 7.5, 7.0, 6.5, 6.0, 5.5, 5.0};
-
-const QFont& StripFont() {
-    static const QFont font = [] {
-        QFont f(QStringLiteral("DejaVu Sans"));
-        f.setPixelSize(9);
-        f.setBold(true);
-        return f;
-    }();
-    return font;
-}
 
 // The tile's frame: red and twice as wide while the destination is locked.
 int FrameWidth(bool locked) {
@@ -65,22 +54,25 @@ const QImage& StripPicture(const MatrixTile::Routing& routing, int width, qreal 
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(strip, kStripFill);
-    p.setFont(StripFont());
+    // the padlock, the number and the dot between the places of the lock and undo buttons
+    const StripLayout layout =
+        LayOutStrip(width, routing.layer1Source, routing.locked, routing.otherLayersDiffer);
+    p.setFont(layout.numberFont);
     p.setPen(Qt::white);
-    p.drawText(strip, Qt::AlignCenter, QString::number(routing.layer1Source + 1));
+    p.drawText(layout.number, Qt::AlignCenter, layout.numberText);
     if (routing.otherLayersDiffer) {
         p.setPen(Qt::NoPen);
         p.setBrush(pictures::kAudio1Colour.lighter(130));
-        p.drawEllipse(QPointF(strip.right() - 5.5, strip.center().y() + 0.5), 3, 3);
+        p.drawEllipse(layout.dot);
     }
     if (routing.locked) {
+        const QRectF lock = layout.padlock;
         p.setPen(QPen(QColor(255, 210, 80), 1.2));
         p.setBrush(Qt::NoBrush);
-        const QPointF at(strip.left() + 3, strip.top() + 2);
-        p.drawArc(QRectF(at.x() + 1.5, at.y(), 4, 5), 0, 180 * 16);
+        p.drawArc(QRectF(lock.left() + 1.2, lock.top() + 0.6, lock.width() - 2.4, 5), 0, 180 * 16);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 210, 80));
-        p.drawRect(QRectF(at.x(), at.y() + 3.5, 7, 5));
+        p.drawRect(QRectF(lock.left(), lock.top() + 3.5, lock.width(), lock.height() - 3.5));
     }
     const int w = FrameWidth(routing.locked);
     const QColor frame = FrameColour(routing.locked);
@@ -113,14 +105,15 @@ MatrixTile::MatrixTile(Band band, int row, MatrixCanvas* canvas)
 QRect MatrixTile::setRouting(const Routing& routing) {
     if (routing_ == routing)
         return {};
-    // a new source or dot repaints the strip alone, and not its left end, which holds the
-    // padlock (a lock change repaints the whole tile) and the chosen destination's buttons; the
-    // caption and the frame stay as they are
+    // a new source or dot repaints the strip's middle alone, and not its ends, which hold the
+    // chosen destination's buttons (a lock change repaints the whole tile); the caption and the
+    // frame stay as they are
     const bool stripOnly = routing.shown && routing_.shown && routing.locked == routing_.locked;
     routing_ = routing;
     if (isHidden())
         return {};
-    return (stripOnly ? stripRect().adjusted(kStripEndWidth, 0, 0, 0) : rect()).translated(pos());
+    const QRect middle = StripMiddle(width()).translated(stripRect().topLeft());
+    return (stripOnly ? middle : rect()).translated(pos());
 }
 
 void MatrixTile::setName(const QString& name) {
