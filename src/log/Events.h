@@ -25,6 +25,9 @@ void LineReopened(const QString& device);
 void RouteRequested(const CrosspointState& state, int source, int destination);
 void LockToggleRequested(const CrosspointState& state, int destination);
 void UndoRequested(int destination);
+// A request the application refused (a locked destination, no router connected), as the status
+// line tells it.
+void RequestRefused(const QString& text);
 
 // Routing files.
 void RoutingFileLoaded(const QString& path);
