@@ -19,6 +19,13 @@ inline QByteArray OwnColumnFrame() {
     return StatusFrameOf(video, audio1, audio2);
 }
 
+// Every destination on source 1, destination `destination` locked.
+inline QByteArray FrameLocking(int destination) {
+    RowFlags locked{};
+    locked[static_cast<std::size_t>(destination)] = true;
+    return StatusFrameOf({}, {}, {}, locked);
+}
+
 // Rows of a column "name" with names that look like markup, to be shown as typed.
 inline void AddMarkupNameRows() {
     QTest::addColumn<QString>("name");

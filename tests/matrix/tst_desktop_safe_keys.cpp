@@ -16,12 +16,6 @@ using namespace rove::test;
 
 namespace {
 
-QByteArray FrameLocking(int destination) {
-    RowFlags locked{};
-    locked[static_cast<std::size_t>(destination)] = true;
-    return StatusFrameOf({}, {}, {}, locked);
-}
-
 struct DesktopFixture : DialogsFixture {
     FormMainWindow& open(const QByteArray& status) {
         FormMainWindow& w = startWithCommands(status);

@@ -14,12 +14,6 @@ using namespace rove::test;
 
 namespace {
 
-QByteArray FrameLocking(int destination) {
-    RowFlags locked{};
-    locked[static_cast<std::size_t>(destination)] = true;
-    return StatusFrameOf({}, {}, {}, locked);
-}
-
 bool Shown(QWidget* w) {
     return !w->isHidden();
 }

@@ -13,12 +13,6 @@ using namespace rove::test;
 
 namespace {
 
-QByteArray FrameLocking(int destination) {
-    RowFlags locked{};
-    locked[static_cast<std::size_t>(destination)] = true;
-    return StatusFrameOf({}, {}, {}, locked);
-}
-
 enum class Request { Undo, Offer, Lock, ConfirmAfterLock };
 
 } // namespace

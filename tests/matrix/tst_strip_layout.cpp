@@ -14,12 +14,6 @@ using namespace rove::test;
 
 namespace {
 
-QByteArray FrameLocking(int destination) {
-    RowFlags locked{};
-    locked[static_cast<std::size_t>(destination)] = true;
-    return StatusFrameOf({}, {}, {}, locked);
-}
-
 // The least distance between two rectangles that do not overlap (0 when they touch or overlap).
 int Gap(const QRect& a, const QRect& b) {
     const int dx = std::max({0, b.left() - a.right() - 1, a.left() - b.right() - 1});
