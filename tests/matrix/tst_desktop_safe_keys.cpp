@@ -9,6 +9,8 @@
 #include "names/ui/NameDialog.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
 #include <QToolButton>
 
 using namespace rove;
@@ -49,6 +51,19 @@ struct DesktopFixture : DialogsFixture {
     }
 };
 
+// Types the text key by key while the application runs on, as a person types: each key reaches
+// the window that has the keyboard at that moment.
+bool TypeAsAnOperator(const QString& text) {
+    QProcess typing;
+    typing.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("150"), text});
+    QDeadlineTimer deadline(20000);
+    while (typing.state() != QProcess::NotRunning && !deadline.hasExpired())
+        QTest::qWait(20);
+    QTest::qWait(100);
+    return typing.exitStatus() == QProcess::NormalExit && typing.exitCode() == 0;
+}
+
 // The window is active and the keys typed from now on reach it.
 bool HasTheKeyboard(QWidget* window) {
     if (!QTest::qWaitForWindowActive(window))
@@ -83,31 +98,35 @@ void DesktopSafeKeysTest::typingANameIntoALockedDestinationSendsNothing() {
     QVERIFY(f.link.state.DestinationLocked[9]);
     const qsizetype from = f.link.line.written.size();
 
-    // the operator double-clicks locked destination 10 (over its name), types a name, Enter
+    // the pointer over locked destination 10 (its lock and undo buttons shown), a Tab pressed in
+    // the main window, as it happens at a desk
     MatrixTile* tile = f.destinationTile(9);
     const QPoint overName(tile->width() / 2, tile->height() / 3);
     const QPoint at = tile->mapToGlobal(overName);
-    QVERIFY(Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                     QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+    QVERIFY(
+        Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}));
+    QTRY_COMPARE(w.selectedDestination(), 9);
+    QVERIFY(RealKeys({QStringLiteral("Tab")}));
+    // the operator double-clicks it (over its name), types a name, Enter
+    QVERIFY(Xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
                      QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")}));
     QTRY_VERIFY(w.nameDialog());
     NameDialog* dialog = w.nameDialog();
     QVERIFY(HasTheKeyboard(dialog));
-    QVERIFY(Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"),
-                     QStringLiteral("Cam A 1")}));
+    QVERIFY(TypeAsAnOperator(QStringLiteral("Cam A 1")));
     QVERIFY(RealKeys({QStringLiteral("Return")}));
     QTRY_VERIFY(!w.nameDialog());
 
-    // the name is stored and shown
-    QCOMPARE(f.settings->read("Properties", "Dest  9 Name"), QStringLiteral("Cam A 1"));
-    QCOMPARE(tile->text(), QStringLiteral("Cam A 1"));
-    // and the router is asked for nothing: no lock toggle, no undo, no route
+    // the router is asked for nothing: no lock toggle, no undo, no route
     for (int n = 0; n < 8; ++n)
         f.frame(FrameLocking(9));
     QVERIFY(f.link.line.written.size() > from);
     QCOMPARE(f.requestsSent(from).join(QStringLiteral("; ")), QString());
     QVERIFY(!f.anyRequest());
     QVERIFY(f.link.state.DestinationLocked[9]);
+    // the name is stored and shown
+    QCOMPARE(f.settings->read("Properties", "Dest  9 Name"), QStringLiteral("Cam A 1"));
+    QCOMPARE(tile->text(), QStringLiteral("Cam A 1"));
 }
 
 void DesktopSafeKeysTest::tabAndSpaceNeverReachTheMatrixButtons() {
