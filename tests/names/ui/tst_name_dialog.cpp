@@ -2,36 +2,14 @@
 // by buttons and keys, the reset text, any text as a name, a settings file that cannot be
 // written, names across a restart, and the tooltips that follow the names.
 
-#include "../../matrix/WindowFixture.h"
-#include "names/ui/NameDialog.h"
+#include "NameDialogFixture.h"
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QSignalSpy>
 
 using namespace rove;
 using namespace rove::test;
 
 namespace {
-
-NameDialog* OpenByDoubleClick(WindowFixture& f, const QString& tile) {
-    QWidget* target = f.find(tile);
-    QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
-    return f.window->nameDialog();
-}
-
-QLineEdit* Text1(NameDialog* dialog) {
-    return dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
-}
-
-QPushButton* ButtonOf(NameDialog* dialog, const char* name) {
-    return dialog->findChild<QPushButton*>(QLatin1String(name));
-}
-
-QString Caption(WindowFixture& f, const QString& tile) {
-    return f.find<QLabel>(tile)->text();
-}
 
 // How the operator ends the dialog.
 enum class Ending { OkClick, EnterInText, EnterOnOk, CancelClick, EscInText, EscOnOk, CloseBox };
@@ -62,13 +40,6 @@ void End(NameDialog* dialog, Ending ending) {
     }
 }
 
-struct ShownWindow : WindowFixture {
-    ShownWindow() {
-        start().show();
-        [this] { QVERIFY(QTest::qWaitForWindowExposed(window.get())); }();
-    }
-};
-
 } // namespace
 
 class NameDialogTest : public QObject {
@@ -79,9 +50,6 @@ private slots:
     void okStoresTheName_data();
     void okStoresTheName();
     void enterRightAwayStoresTheUnchangedName();
-    void typingReplacesTheName();
-    void longNamesShowWhole_data();
-    void longNamesShowWhole();
     void cancelChangesNothing_data();
     void cancelChangesNothing();
     void resetText_data();
@@ -183,49 +151,6 @@ void NameDialogTest::enterRightAwayStoresTheUnchangedName() {
     QVERIFY(f.settings->contains("Properties", "Dest  0 Name"));
     QCOMPARE(f.settings->read("Properties", "Dest  0 Name"), QStringLiteral("Destination  1"));
     QCOMPARE(Caption(f, "LabelDestination_0"), QStringLiteral("Destination  1"));
-}
-
-void NameDialogTest::typingReplacesTheName() {
-    // blanks typed go into the name: none presses a button or reaches the main window
-    ShownWindow f;
-    NameDialog* dialog = OpenByDoubleClick(f, QStringLiteral("LabelDestination_9"));
-    QTest::keyClicks(dialog->focusWidget(), QStringLiteral("Cam A 1"));
-    QVERIFY(dialog->isVisible());
-    QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
-    QCOMPARE(f.settings->read("Properties", "Dest  9 Name"), QStringLiteral("Cam A 1"));
-    QCOMPARE(Caption(f, "LabelDestination_9"), QStringLiteral("Cam A 1"));
-    QVERIFY(!f.link.state.LockRequest[9]);
-    QCOMPARE(f.link.state.UndoCountdown[9], 0);
-}
-
-void NameDialogTest::longNamesShowWhole_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("whole");
-    QTest::newRow("short") << QStringLiteral("Cam 1") << true;
-    QTest::newRow("long") << QStringLiteral("Studio B main camera, left pedestal (spare)") << true;
-    QTest::newRow("very long: the dialog grows to a bound")
-        << QString(400, QLatin1Char('W')) << false;
-}
-
-void NameDialogTest::longNamesShowWhole() {
-    QFETCH(QString, name);
-    QFETCH(bool, whole);
-    ShownWindow f;
-    QVERIFY(f.settings->write("Properties", "Src  4 Name", name));
-    f.window->LayoutMatrix();
-    NameDialog* dialog = OpenByDoubleClick(f, QStringLiteral("LabelSource_4"));
-    QLineEdit* text = Text1(dialog);
-    QCOMPARE(text->text(), name);
-    const int needed = text->fontMetrics().horizontalAdvance(name);
-    const QRect inside = text->contentsRect();
-    QCOMPARE(needed <= inside.width() - 4, whole);
-    // the field and the dialog grew alike; the buttons stay in their designed places
-    QCOMPARE(dialog->width() - text->width(), 181 - 137);
-    QVERIFY(dialog->width() <= 181 + 480);
-    QCOMPARE(ButtonOf(dialog, "OKButton")->geometry(), QRect(8, 48, 81, 25));
-    QCOMPARE(dialog->height(), 80);
-    if (name.size() < 10)
-        QCOMPARE(dialog->width(), 181);
 }
 
 void NameDialogTest::cancelChangesNothing_data() {
