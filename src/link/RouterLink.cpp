@@ -98,6 +98,7 @@ void RouterLink::receiveEvent() {
     const events::RequestWatch requests(state_); // logs what this event settled, at its end
     const FrameCut cut = CutStatusFrame(state_.RxBuffer, line_.readAll(), state_.StatusFrame);
     if (cut.accepted) {
+        ++framesReceived_;
         // frames feed the watchdog and open the answer window only after the settle period
         if (!timers_.powerOn.isRunning())
             timers_.system.restart();

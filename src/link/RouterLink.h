@@ -105,6 +105,8 @@ public:
 
     // Frames written to the line since start-up; the answer step's last frame.
     quint64 framesSent() const { return framesSent_; }
+    // Status frames accepted from the line since start-up (also those of the settle period).
+    quint64 framesReceived() const { return framesReceived_; }
     const QByteArray& lastCommandFrame() const { return lastCommandFrame_; }
 
 private:
@@ -137,6 +139,7 @@ private:
     bool reopening_ = false;
     int portNumber_ = kFirstPortNumber;
     quint64 framesSent_ = 0;
+    quint64 framesReceived_ = 0;
     QByteArray lastCommandFrame_;
 };
 

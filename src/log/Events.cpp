@@ -2,6 +2,7 @@
 
 #include "log/EventLog.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace rove::events {
@@ -128,6 +129,10 @@ void UndoRequested(int destination) {
     Record(lcRequests(), QStringLiteral("Undo requested: destination %1").arg(Row(destination)));
 }
 
+void RequestRefused(const QString& text) {
+    Record(lcRequests(), QStringLiteral("Refused: ") + text);
+}
+
 void RoutingFileLoaded(const QString& path) {
     Record(lcFiles(), QStringLiteral("Routing file loaded: %1").arg(path));
 }
@@ -174,7 +179,10 @@ void PanelWriteDone(int address) {
 }
 
 void ErrorShown(const QString& text) {
-    Record(lcErrors(), QStringLiteral("Error shown: ") + text);
+    // a message of several lines is one line of the log, its lines joined
+    QStringList lines = text.split(QRegularExpression(QStringLiteral("[\\r\\n]+")));
+    lines.removeAll(QString());
+    Record(lcErrors(), QStringLiteral("Error shown: ") + lines.join(QStringLiteral(" / ")));
 }
 
 RequestWatch::Before::Before(const CrosspointState& state)

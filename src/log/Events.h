@@ -28,6 +28,9 @@ void PortBusy(const QString& device);
 void RouteRequested(const CrosspointState& state, int source, int destination);
 void LockToggleRequested(const CrosspointState& state, int destination);
 void UndoRequested(int destination);
+// A request the application refused (a locked destination, no router connected), as the status
+// line tells it.
+void RequestRefused(const QString& text);
 
 // Routing files.
 void RoutingFileLoaded(const QString& path);

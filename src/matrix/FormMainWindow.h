@@ -126,6 +126,13 @@ public:
     // only when it changes.
     QString statusLineText() const;
     void refreshStatusLine();
+    // A refused request (a locked destination, no router connected): told in the status line for
+    // kNoticeMs and recorded in the event log (FormMainWindowNotices.cpp).
+    void refuse(const QString& text);
+    static constexpr int kNoticeMs = 4000;
+    // After this long without a frame on an open port, the status line names the device it
+    // listens on and since when.
+    static constexpr int kSilenceMs = 1000;
 
     // Where the markers of a destination stand (twips) and whether they are shown.
     const RowMarkers& rowMarkers(int destination) const;
@@ -200,6 +207,7 @@ private:
     void lockClicked(int row);
     void lockRedClicked(int row);
     void undoClicked(int row);
+    bool refusedWhileWaiting(const char* request); // told as refused when not connected
     void showChosenButtons(int previous);
     void placeSourceMark();
     void placeMark(QFrame* mark, const QRect& tile, const QColor& colour);
@@ -305,6 +313,18 @@ private:
     QString nameWriteWarning_;     // shown once the naming dialog has closed
     QString linkDialogWarning_;    // shown once "Make Connection" has closed
     StatusLineFacts statusFacts_;  // what the status line shows now
+    // refusals and the silent router in the status line (FormMainWindowNotices.cpp)
+    void createNotices();
+    bool routerSilent() const;
+    void checkRouterSilence();
+    void listenFrom(bool portOpen); // the port opened (listening starts now) or closed
+    QString describeDestination(int row) const;
+    QString notice_;
+    QTimer* noticeTimer_ = nullptr;
+    QTimer* silenceCheck_ = nullptr;
+    bool portOpen_ = false;
+    quint64 framesHeard_ = 0; // frames received as of lastHeardMs_
+    qint64 lastHeardMs_ = 0;  // when the port opened or a frame was last seen
     bool statusLineSet_ = false;
     QRect designedFrame_;              // the window's designed outer place, in pixels
     QTimer* outerSizeCheck_ = nullptr; // waits for the window manager's frame after the show

@@ -116,8 +116,10 @@ bool FormMainWindow::chosenButtonsOffered() const {
     return refreshConnected_ && IsRow(selectedDestination_);
 }
 
+// The chords go through the buttons' own handlers, so that they are refused as a click would be
+// (a silent router, a locked destination's undo) and the refusal is told in the status line.
 void FormMainWindow::lockChosenDestination() {
-    if (!chosenButtonsOffered())
+    if (!IsRow(selectedDestination_))
         return;
     // the face on screen is the one a click would press
     const int d = selectedDestination_;
@@ -128,7 +130,7 @@ void FormMainWindow::lockChosenDestination() {
 }
 
 void FormMainWindow::undoChosenDestination() {
-    if (chosenButtonsOffered())
+    if (IsRow(selectedDestination_))
         undoClicked(selectedDestination_);
 }
 

@@ -308,6 +308,7 @@ void FormMainWindow::connectedChanged(bool connected) {
 
 void FormMainWindow::portOpenChanged(bool open) {
     mnuOpen_->setChecked(open);
+    listenFrom(open);
 }
 
 void FormMainWindow::portError(const QString& text) {

@@ -44,6 +44,7 @@ constexpr int kMarkBorder = 3;
 } // namespace
 
 void FormMainWindow::createRoutingCommands() {
+    createNotices();
     sourceMark_ = new QFrame(canvas_);
     sourceMark_->setObjectName(QStringLiteral("SelectedSourceMark"));
     sourceMark_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -72,6 +73,15 @@ void FormMainWindow::createRoutingCommands() {
         connect(lockRedButtons_[r], &QToolButton::clicked, this, [this, i] { lockRedClicked(i); });
         connect(undoButtons_[r], &QToolButton::clicked, this, [this, i] { undoClicked(i); });
     }
+    // no control of the matrix takes the keyboard focus: Tab never reaches one, and a key the
+    // operator aims elsewhere (a blank typed into a closing dialog) never locks, undoes or
+    // switches a layer
+    for (const auto* row : {&lockButtons_, &lockRedButtons_, &undoButtons_})
+        for (QToolButton* button : *row)
+            button->setFocusPolicy(Qt::NoFocus);
+    for (QToolButton* button : layerButtons_)
+        if (button)
+            button->setFocusPolicy(Qt::NoFocus);
 }
 
 void FormMainWindow::placeSourceMark() {
@@ -117,10 +127,18 @@ ConnectionDialog* FormMainWindow::linkDialog() const {
 void FormMainWindow::OfferConnection() {
     const int s = selectedSource_;
     const int d = selectedDestination_;
-    if (exited_ || !link_.connectedShown() || !IsRow(s) || !IsRow(d))
+    if (exited_)
         return;
-    if (state_.DestinationLocked[static_cast<std::size_t>(d)])
+    if (!link_.connectedShown()) {
+        refuse(QStringLiteral("The router is not connected: connection refused"));
         return;
+    }
+    if (!IsRow(s) || !IsRow(d))
+        return;
+    if (state_.DestinationLocked[static_cast<std::size_t>(d)]) {
+        refuse(describeDestination(d) + QStringLiteral(" is locked: connection refused"));
+        return;
+    }
     if (!blocking_->isFree()) { // one window at a time: the open one stays in front
         blocking_->raiseCurrent();
         return;
@@ -161,8 +179,10 @@ void FormMainWindow::linkDialogActivated() {
         return;
     // a destination locked while the dialog was open is not offered any longer
     const int d = offeredDestination_;
-    if (IsRow(d) && state_.DestinationLocked[static_cast<std::size_t>(d)])
+    if (IsRow(d) && state_.DestinationLocked[static_cast<std::size_t>(d)]) {
         linkDialog_->reject();
+        refuse(describeDestination(d) + QStringLiteral(" is locked: connection refused"));
+    }
 }
 
 void FormMainWindow::confirmConnection() {
@@ -179,6 +199,8 @@ void FormMainWindow::confirmConnection() {
     // would stay pending and be carried out when the destination is unlocked
     if (IsRow(d) && !state_.DestinationLocked[static_cast<std::size_t>(d)])
         RequestConnection(state_, offeredSource_, d);
+    else if (IsRow(d))
+        refuse(describeDestination(d) + QStringLiteral(" is locked: connection refused"));
     update();
 }
 
@@ -191,7 +213,18 @@ void FormMainWindow::linkDialogFinished() {
         messages_.warning(this, std::exchange(linkDialogWarning_, QString()));
 }
 
+// A lock toggle or an undo is sent only to a connected router: a request kept until it comes
+// back would act long after the operator asked for it.
+bool FormMainWindow::refusedWhileWaiting(const char* request) {
+    if (link_.connectedShown())
+        return false;
+    refuse(QStringLiteral("The router is not connected: %1 refused").arg(QLatin1String(request)));
+    return true;
+}
+
 void FormMainWindow::lockClicked(int row) {
+    if (refusedWhileWaiting("lock"))
+        return;
     const auto i = static_cast<std::size_t>(row);
     ToggleLockRequest(state_, row);
     lockButtons_[i]->hide();
@@ -200,7 +233,7 @@ void FormMainWindow::lockClicked(int row) {
     refreshStatusLine();
 }
 
-void FormMainWindow::lockRedClicked(int row) {
+void FormMainWindow::lockRedClicked(int row) { // withdrawing a request is never refused
     const auto i = static_cast<std::size_t>(row);
     ToggleLockRequest(state_, row);
     lockButtons_[i]->show();
@@ -210,7 +243,10 @@ void FormMainWindow::lockRedClicked(int row) {
 }
 
 void FormMainWindow::undoClicked(int row) {
-    RequestUndo(state_, row); // a locked destination is not undone
+    if (refusedWhileWaiting("undo"))
+        return;
+    if (!RequestUndo(state_, row)) // a locked destination is not undone
+        refuse(describeDestination(row) + QStringLiteral(" is locked: undo refused"));
 }
 
 void FormMainWindow::showChosenButtons(int previous) {

@@ -8,6 +8,7 @@
 #include "matrix/MatrixGeometry.h"
 #include "matrix/StatusLineLabel.h"
 
+#include <QDateTime>
 #include <QLabel>
 #include <QTextDocument>
 
@@ -27,6 +28,7 @@ QString FormMainWindow::statusLineText() const {
 }
 
 void FormMainWindow::refreshStatusLine() {
+    checkRouterSilence();
     StatusLineFacts facts;
     facts.destination = selectedDestination_;
     facts.source = selectedSource_;
@@ -45,6 +47,12 @@ void FormMainWindow::refreshStatusLine() {
         }
     }
     facts.sourceName = sourceName(selectedSource_);
+    facts.notice = notice_;
+    if (routerSilent()) {
+        facts.listenDevice = link_.line().device();
+        facts.listenSince =
+            QDateTime::fromMSecsSinceEpoch(lastHeardMs_).toString(QStringLiteral("HH:mm:ss"));
+    }
     if (statusLineSet_ && facts == statusFacts_)
         return;
     statusFacts_ = facts;
@@ -55,7 +63,7 @@ void FormMainWindow::refreshStatusLine() {
     // the line is as wide as the matrix above it, which zooms with the window
     const int room =
         canvas_->zoom().length(WindowWidth(toolbarHeight()) - 2 * kStatusLinePadding) - 2;
-    const bool whole = statusLine_->showLine(pieces, room);
+    const bool whole = statusLine_->showLine(pieces, room, StatusLineNamePieces(facts));
     const QString tip = whole ? QString() : Qt::convertFromPlainText(pieces.join(QString()));
     if (statusLine_->toolTip() != tip)
         statusLine_->setToolTip(tip);

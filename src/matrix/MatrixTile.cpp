@@ -5,6 +5,7 @@
 #include "matrix/MatrixGeometry.h"
 #include "matrix/Pictures.h"
 #include "matrix/TileCaption.h"
+#include "matrix/StripLayout.h"
 
 #include <QHash>
 #include <QImage>
@@ -23,19 +24,7 @@ const QColor kLockedBorder{205, 40, 30};
 const QColor kStripFill{58, 70, 88};
 constexpr int kStripHeight = 12;
 constexpr int kPadding = 2;
-// The strip's left end: the padlock, under the destination's lock and undo buttons.
-constexpr int kStripEndWidth = 2 * kStripButtonWidthPixels;
 static_assert(kStripHeight == kStripHeightPixels);
-
-const QFont& StripFont() {
-    static const QFont font = [] {
-        QFont f(QStringLiteral("DejaVu Sans"));
-        f.setPixelSize(9);
-        f.setBold(true);
-        return f;
-    }();
-    return font;
-}
 
 // A length designed in pixels, zoomed with the window; never less than one pixel.
 int Zoomed(double pixels, double zoom) {
@@ -74,23 +63,27 @@ const QImage& StripPicture(const MatrixTile::Routing& routing, int width, double
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(zoom, zoom);
-    const QRectF strip(0, 0, width / zoom, kStripHeight);
-    p.setFont(StripFont());
+    // the padlock, the number and the dot between the places of the lock and undo buttons, laid
+    // out in the strip's designed width
+    const StripLayout layout =
+        LayOutStrip(static_cast<int>(std::lround(width / zoom)), routing.layer1Source,
+                    routing.locked, routing.otherLayersDiffer);
+    p.setFont(layout.numberFont);
     p.setPen(Qt::white);
-    p.drawText(strip, Qt::AlignCenter, QString::number(routing.layer1Source + 1));
+    p.drawText(layout.number, Qt::AlignCenter, layout.numberText);
     if (routing.otherLayersDiffer) {
         p.setPen(Qt::NoPen);
         p.setBrush(pictures::kAudio1Colour.lighter(130));
-        p.drawEllipse(QPointF(strip.right() - 6.5, strip.center().y() - 0.5), 3, 3);
+        p.drawEllipse(layout.dot);
     }
     if (routing.locked) {
+        const QRectF lock = layout.padlock;
         p.setPen(QPen(QColor(255, 210, 80), 1.2));
         p.setBrush(Qt::NoBrush);
-        const QPointF at(strip.left() + 3, strip.top() + 2);
-        p.drawArc(QRectF(at.x() + 1.5, at.y(), 4, 5), 0, 180 * 16);
+        p.drawArc(QRectF(lock.left() + 1.2, lock.top() + 0.6, lock.width() - 2.4, 5), 0, 180 * 16);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 210, 80));
-        p.drawRect(QRectF(at.x(), at.y() + 3.5, 7, 5));
+        p.drawRect(QRectF(lock.left(), lock.top() + 3.5, lock.width(), lock.height() - 3.5));
     }
     p.resetTransform();
     const int w = FrameWidth(routing.locked, zoom);
@@ -124,15 +117,16 @@ MatrixTile::MatrixTile(Band band, int row, MatrixCanvas* canvas)
 QRect MatrixTile::setRouting(const Routing& routing) {
     if (routing_ == routing)
         return {};
-    // a new source or dot repaints the strip alone, and not its left end, which holds the
-    // padlock (a lock change repaints the whole tile) and the chosen destination's buttons; the
-    // caption and the frame stay as they are
+    // a new source or dot repaints the strip's middle alone, and not its ends, which hold the
+    // chosen destination's buttons (a lock change repaints the whole tile); the caption and the
+    // frame stay as they are
     const bool stripOnly = routing.shown && routing_.shown && routing.locked == routing_.locked;
     routing_ = routing;
     if (isHidden())
         return {};
-    const int end = Zoomed(kStripEndWidth, zoom_);
-    return (stripOnly ? StripRect(surface()).adjusted(end, 0, 0, 0) : rect()).translated(pos());
+    // the strip's middle: the buttons at its ends are not drawn again
+    const int end = Zoomed(kStripButtonPixels, zoom_);
+    return (stripOnly ? StripRect(surface()).adjusted(end, 0, -end, 0) : rect()).translated(pos());
 }
 
 void MatrixTile::setZoom(double zoom) {

@@ -41,23 +41,55 @@ QStringList Route(const StatusLineFacts& f) {
 
 } // namespace
 
-QStringList StatusLineSegments(const StatusLineFacts& f) {
+namespace {
+
+// The pieces of the line; the indexes of the name pieces go to `names`.
+QStringList Build(const StatusLineFacts& f, QList<qsizetype>* names) {
+    if (!f.notice.isEmpty())
+        return {f.notice};
     QStringList segments;
-    if (f.destination < 0 || f.destination > kLastRow) {
+    auto name = [&](const QString& text) {
+        names->append(segments.size());
+        segments << Quoted(text);
+    };
+    const bool destination = f.destination >= 0 && f.destination <= kLastRow;
+    if (!f.listenDevice.isEmpty()) {
+        segments << QStringLiteral("Waiting for the router on %1 since %2")
+                        .arg(f.listenDevice, f.listenSince);
+        if (destination) {
+            segments << QStringLiteral(" \u2014 destination %1 ").arg(f.destination + 1);
+            name(f.destinationName);
+        }
+    } else if (!destination) {
         segments << QStringLiteral("No destination chosen");
     } else {
-        segments << QStringLiteral("Destination %1 ").arg(f.destination + 1)
-                 << Quoted(f.destinationName) << QStringLiteral(": ");
+        segments << QStringLiteral("Destination %1 ").arg(f.destination + 1);
+        name(f.destinationName);
+        segments << QStringLiteral(": ");
         if (f.routeKnown)
             segments << Route(f);
         else
             segments << QStringLiteral("route not known, the router is not connected");
     }
     if (f.source >= 0 && f.source <= kLastRow) {
-        segments << QStringLiteral(" \u2014 source %1 ").arg(f.source + 1) << Quoted(f.sourceName)
-                 << QStringLiteral(" chosen");
+        segments << QStringLiteral(" \u2014 source %1 ").arg(f.source + 1);
+        name(f.sourceName);
+        segments << QStringLiteral(" chosen");
     }
     return segments;
+}
+
+} // namespace
+
+QStringList StatusLineSegments(const StatusLineFacts& f) {
+    QList<qsizetype> names;
+    return Build(f, &names);
+}
+
+QList<qsizetype> StatusLineNamePieces(const StatusLineFacts& f) {
+    QList<qsizetype> names;
+    Build(f, &names);
+    return names;
 }
 
 QString StatusLineText(const StatusLineFacts& f) {

@@ -54,24 +54,19 @@ void LocksAndKeysTest::buttonsOnTheChosenTileWhileConnected() {
     QCOMPARE(f.element("CommandDestinationLockRed", 3)->toolTip(),
              QStringLiteral("UnLock Destination  4"));
     QCOMPARE(undo->toolTip(), QStringLiteral("Undo "));
-    // in the destination tile's bottom strip, at its left end: the lock, then the undo button;
-    // the name above and the source number in the middle of the strip stay uncovered
+    // in the destination tile's bottom strip: the lock at its left end, the undo button at its
+    // right end; the name above stays uncovered (the strip's middle: tst_strip_layout)
     const QRect tile = f.destinationTile(3)->geometry();
     QVERIFY(tile.contains(lock->geometry()) && tile.contains(undo->geometry()));
     QCOMPARE(lock->geometry(), LockButtonRect(tile));
+    QCOMPARE(undo->geometry(), UndoButtonRect(tile));
     QCOMPARE(lock->geometry().left(), tile.left());
+    QCOMPARE(undo->geometry().right(), tile.right());
     QCOMPARE(lock->geometry().bottom(), tile.bottom());
     QCOMPARE(undo->geometry().bottom(), tile.bottom());
     const QRect nameArea = tile.adjusted(0, 0, 0, -kStripHeightPixels);
     QVERIFY(!nameArea.intersects(lock->geometry()) && !nameArea.intersects(undo->geometry()));
-    QFont number(QStringLiteral("DejaVu Sans"));
-    number.setPixelSize(9);
-    number.setBold(true);
-    const int numberWidth = QFontMetrics(number).horizontalAdvance(QStringLiteral("64"));
-    QVERIFY2(undo->geometry().right() < tile.center().x() - numberWidth / 2,
-             "the buttons leave the source number free");
     QCOMPARE(f.element("CommandDestinationLockRed", 3)->geometry(), lock->geometry());
-    QVERIFY(lock->geometry().right() < undo->geometry().left());
     // what lies on top at the button's centre is the button
     QCOMPARE(lock->parentWidget()->childAt(lock->geometry().center()), lock);
 

@@ -209,7 +209,7 @@ void MainWindowLayoutTest::windowSizeAndSingleElements() {
     QCOMPARE(f.find(QStringLiteral("ImageAudio2_5"))->size(), QSize(Px(300), Px(150)));
     // the lock and undo buttons fill the height of the tile's bottom strip
     QCOMPARE(f.find(QStringLiteral("CommandDestinationLock_5"))->size(),
-             QSize(kStripButtonWidthPixels, kStripHeightPixels));
+             QSize(kStripButtonPixels, kStripHeightPixels));
     QCOMPARE(f.find(QStringLiteral("Enable_Video"))->size(), QSize(Px(375), Px(375)));
 }
 

@@ -1,6 +1,7 @@
 // The status line at the main window's bottom edge: the chosen destination, its route in words
-// in both router modes, its lock, the chosen source, names shown as typed, and the window that
-// grew by the line's height.
+// in both router modes, its lock, the chosen source, names shown as typed and shortened before
+// anything else, the device listened on while the router is silent, and the window that grew by
+// the line's height.
 
 #include "RoutingFixture.h"
 #include "matrix/StatusLine.h"
@@ -11,6 +12,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QTime>
 #include <QToolButton>
 
 using namespace rove;
@@ -46,7 +49,9 @@ private slots:
     void followsTheChoiceTheRouterAndTheNames();
     void namesAreShownAsTyped_data();
     void namesAreShownAsTyped();
-    void longTextEndsInAnEllipsis();
+    void namesAreShortenedFirst_data();
+    void namesAreShortenedFirst();
+    void waitingForTheRouterOnTheDevice();
     void atTheBottomEdgeOfTheTallerWindow();
 };
 
@@ -213,18 +218,80 @@ void StatusLineTest::namesAreShownAsTyped() {
     Q_UNUSED(w);
 }
 
-void StatusLineTest::longTextEndsInAnEllipsis() {
+void StatusLineTest::namesAreShortenedFirst_data() {
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QString>("source");
+    const QString longName = QString(300, QLatin1Char('W'));
+    QTest::newRow("long destination name") << longName << QStringLiteral("Camera 6");
+    QTest::newRow("long source name") << QStringLiteral("Studio B") << longName;
+    QTest::newRow("both long") << longName << QString(200, QLatin1Char('M'));
+}
+
+void StatusLineTest::namesAreShortenedFirst() {
+    QFETCH(QString, destination);
+    QFETCH(QString, source);
     RoutingFixture f;
-    const QString name = QString(300, QLatin1Char('W'));
-    QVERIFY(f.settings->write("Properties", "Dest  2 Name", name));
+    QVERIFY(f.settings->write("Properties", "Dest  2 Name", destination));
+    QVERIFY(f.settings->write("Properties", "Src  4 Name", source));
     FormMainWindow& w = f.startConnected();
     f.choose(4, 2);
     QLabel* line = Line(f);
-    QVERIFY(line->text().endsWith(QChar(0x2026)));
-    QVERIFY(line->fontMetrics().horizontalAdvance(line->text()) <= line->contentsRect().width());
-    // the whole text, as text, in the tooltip
-    QVERIFY(line->toolTip().contains(name));
-    QVERIFY(w.statusLineText().contains(name));
+    const QString text = line->text();
+    QVERIFY(line->fontMetrics().horizontalAdvance(text) <= line->contentsRect().width());
+    // the route and the chosen source stay whole; a long name ends in an ellipsis, a short one
+    // stays whole
+    QVERIFY2(text.startsWith(QStringLiteral("Destination 3 \"")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("\": video SRC 1, audio ch 1 SRC 1, audio ch 2 SRC 1 "
+                                          "\u2014 source 5 \"")),
+             qPrintable(text));
+    QVERIFY(text.endsWith(QStringLiteral("\" chosen")));
+    for (const QString& name : {destination, source}) {
+        if (name.size() > 100)
+            QVERIFY2(text.contains(name.left(3)) && text.contains(QStringLiteral("\u2026\"")) &&
+                         !text.contains(name),
+                     qPrintable(text));
+        else
+            QVERIFY(text.contains(QLatin1Char('"') + name + QLatin1Char('"')));
+    }
+    // the whole text in the tooltip, the long names whole
+    for (const QString& name : {destination, source})
+        QVERIFY(name.size() < 100 || line->toolTip().contains(name));
+    QVERIFY(w.statusLineText().contains(destination) && w.statusLineText().contains(source));
+}
+
+void StatusLineTest::waitingForTheRouterOnTheDevice() {
+    RoutingFixture f;
+    const QTime opened = QTime::currentTime().addMSecs(-1000);
+    FormMainWindow& w = f.start();
+    QLabel* line = Line(f);
+    const QString device = f.link.line.device();
+    QVERIFY(!device.isEmpty() && f.link.line.isOpen());
+    // nothing comes from the router: the line says where it listens, and since when
+    const QRegularExpression waiting(QStringLiteral("^Waiting for the router on (.+) since "
+                                                    "(\\d\\d:\\d\\d:\\d\\d) \u2014 "
+                                                    "destination 1 \"Destination  1\" \u2014 "
+                                                    "source 1 \"SRC  1\" chosen$"));
+    QTRY_VERIFY_WITH_TIMEOUT(waiting.match(line->text()).hasMatch(), 4000);
+    const QRegularExpressionMatch match = waiting.match(line->text());
+    QCOMPARE(match.captured(1), device);
+    const QTime since = QTime::fromString(match.captured(2), QStringLiteral("HH:mm:ss"));
+    QVERIFY2(since >= opened.addMSecs(-opened.msec()) && since <= QTime::currentTime(),
+             qPrintable(match.captured(2)));
+    QCOMPARE(w.statusLineText(), line->text());
+
+    // frames arrive: the line goes back to the chosen pair
+    f.connectTo();
+    QVERIFY(line->text().startsWith(QStringLiteral("Destination 1 ")));
+    // the port closed: nothing is listened to
+    f.silence();
+    QVERIFY(f.link.link.togglePort());
+    QVERIFY(!f.link.line.isOpen());
+    QTest::qWait(FormMainWindow::kSilenceMs + 600);
+    QVERIFY2(line->text().startsWith(QStringLiteral("Destination 1 ")), qPrintable(line->text()));
+    // open again and silent: waiting from the new opening on
+    QVERIFY(f.link.link.togglePort());
+    QVERIFY(f.link.line.isOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(waiting.match(line->text()).hasMatch(), 4000);
 }
 
 void StatusLineTest::atTheBottomEdgeOfTheTallerWindow() {

@@ -3,9 +3,11 @@
 #include "matrix/MatrixGeometry.h"
 #include "names/Names.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace rove {
 
@@ -13,6 +15,8 @@ namespace {
 QRect Twips(int left, int top, int width, int height) {
     return QRect(Px(left), Px(top), Px(width), Px(height));
 }
+constexpr int kFieldMargins = 12; // the field's frame and inner margins, pixels
+constexpr int kMostGrowth = 480;  // the widest the dialog grows for a name, pixels
 } // namespace
 
 NameDialog::NameDialog(int nameEditIndex, const QString& currentName, QWidget* mainWindow)
@@ -25,7 +29,7 @@ NameDialog::NameDialog(int nameEditIndex, const QString& currentName, QWidget* m
     QFont dialogFont(QStringLiteral("Arial"));
     dialogFont.setPointSizeF(8.25);
     setFont(dialogFont);
-    setFixedSize(Twips(0, 0, 2715, 1200).size());
+    QSize size = Twips(0, 0, 2715, 1200).size();
 
     okButton_ = new QPushButton(QStringLiteral("OK"), this);
     okButton_->setObjectName(QStringLiteral("OKButton"));
@@ -42,10 +46,19 @@ NameDialog::NameDialog(int nameEditIndex, const QString& currentName, QWidget* m
     QFont textFont(QStringLiteral("MS Sans Serif"));
     textFont.setPointSizeF(8.25);
     text1_->setFont(textFont);
+    // a long name is shown whole: the field and the dialog grow with it, up to a bound
+    const int needed = QFontMetrics(textFont).horizontalAdvance(currentName) + kFieldMargins;
+    const int grow = std::clamp(needed - text1_->width(), 0, kMostGrowth);
+    text1_->resize(text1_->width() + grow, text1_->height());
+    size.rwidth() += grow;
+    setFixedSize(size);
 
+    // the name field comes first: typing replaces the name, Enter at once keeps it (the
+    // default button, OK, takes Enter in the field); blanks typed never press a button
+    setTabOrder(text1_, okButton_);
     setTabOrder(okButton_, cancelButton_);
-    setTabOrder(cancelButton_, text1_);
-    okButton_->setFocus();
+    text1_->setFocus();
+    text1_->selectAll();
 
     connect(okButton_, &QPushButton::clicked, this, &NameDialog::accept);
     connect(cancelButton_, &QPushButton::clicked, this, &NameDialog::reject);
@@ -75,7 +88,8 @@ void NameDialog::showEvent(QShowEvent* event) {
              main.top() + main.height() / 2 - height() / 2);
     }
     QDialog::showEvent(event);
-    okButton_->setFocus();
+    text1_->setFocus();
+    text1_->selectAll();
 }
 
 } // namespace rove

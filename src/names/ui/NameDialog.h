@@ -4,6 +4,11 @@
 // main window, Cancel (the button, Esc, or the close box) hands nothing. The main window is
 // disabled while the dialog is open, so the dialog has no parent widget of its own: it stands
 // centred on the main window, which keeps it above itself while it is open.
+//
+// It opens with the focus in Text1 and its text selected: typing replaces the name, Enter at
+// once stores it unchanged, and no key typed into it presses a button (a blank on a focused OK
+// would close the dialog and send the rest of the name to the main window). A long name widens
+// the field and the dialog so that it shows whole.
 
 #include <QDialog>
 

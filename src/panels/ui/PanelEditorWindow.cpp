@@ -242,6 +242,14 @@ void PanelEditorWindow::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // Esc closes the editor, but never while a map travels to the panel: the write would stop
+    // half way. (Esc in the selector closes only the selector.)
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        if (!panel_.PanelWriteActive)
+            close();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 

@@ -1,6 +1,8 @@
 // The properties dialog's device row: the device the chosen port number stands for (the setting
 // "Com<n>" of section "Ports"), chosen from the serial devices of the computer or typed (a
 // device not plugged in now, or "tcp://HOST:PORT"), and the port change that OK makes with it.
+// The field shows the device's whole path: the dialog grows with it, up to a bound, and the
+// tooltip holds it whole.
 
 #include "settings/ui/PropertiesDialog.h"
 
@@ -14,6 +16,10 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTabWidget>
 
 #include <algorithm>
 
@@ -22,7 +28,8 @@ namespace rove {
 namespace {
 
 constexpr int kDevicePathRole = Qt::UserRole;
-constexpr int kDeviceListWidth = 480; // pixels: the popup shows whole stable names
+constexpr int kDeviceListWidth = 480;      // pixels: the popup shows whole stable names
+constexpr int kMostDeviceFieldWidth = 600; // pixels: the widest the field grows for a path
 
 QString PortKey(int portNumber) {
     return QStringLiteral("Com") + QString::number(portNumber);
@@ -47,6 +54,7 @@ void PropertiesDialog::buildDeviceRow() {
     cboDevice_->setInsertPolicy(QComboBox::NoInsert);
     const int left = std::max(Px(720), lblDevice_->geometry().right() + 4);
     cboDevice_->setGeometry(left, Px(kDeviceRowTop), Px(2625 - 120) - left, Px(315));
+    designedDeviceWidth_ = cboDevice_->width();
     cboDevice_->view()->setMinimumWidth(kDeviceListWidth);
     lblDevice_->setBuddy(cboDevice_);
     // an entry of the list puts its device alone into the field
@@ -73,6 +81,28 @@ void PropertiesDialog::showDeviceOfPort() {
     cboDevice_->setCurrentIndex(cboDevice_->findData(device, kDevicePathRole));
     cboDevice_->setEditText(device);
     cboDevice_->setToolTip(device);
+    fitDeviceField(device);
+}
+
+void PropertiesDialog::fitDeviceField(const QString& device) {
+    // the field, its tab and the dialog grow alike until the whole path shows, up to a bound;
+    // a longer path scrolls in the field and shows whole in the tooltip
+    QStyleOptionComboBox option;
+    option.initFrom(cboDevice_);
+    option.editable = true;
+    const QRect field = cboDevice_->style()->subControlRect(
+        QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, cboDevice_);
+    const int chrome = cboDevice_->width() - field.width() + 6; // the line edit's own margins
+    const int needed = cboDevice_->fontMetrics().horizontalAdvance(device) + chrome;
+    const int width = std::clamp(needed, designedDeviceWidth_,
+                                 std::max(designedDeviceWidth_, kMostDeviceFieldWidth));
+    const int grow = width - cboDevice_->width();
+    if (grow == 0)
+        return;
+    cboDevice_->resize(width, cboDevice_->height());
+    tabSettings_->resize(tabSettings_->width() + grow, tabSettings_->height());
+    setFixedSize(this->width() + grow, height());
+    cboDevice_->lineEdit()->setCursorPosition(0);
 }
 
 QString PropertiesDialog::chosenDevice() const {

@@ -43,8 +43,8 @@ PropertiesDialog::PropertiesDialog(RouterLink& link, SettingsStore& settings, Pr
                                    QWidget* parent)
     : QDialog(parent), link_(link), settings_(settings), hooks_(std::move(hooks)) {
     build();
+    LoadPropertySettings(); // the device row may widen the dialog
     placeOver(parent);
-    LoadPropertySettings();
 }
 
 void PropertiesDialog::build() {

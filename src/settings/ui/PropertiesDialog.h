@@ -64,6 +64,7 @@ private:
     void buildDeviceRow();
     void fillDevices();
     void showDeviceOfPort();
+    void fitDeviceField(const QString& device);
     bool applyPortAndDevice();
     bool reopenOnDevice(QString* error);
     void ok();
@@ -83,6 +84,7 @@ private:
     QPushButton* cmdCancel_ = nullptr;
     QLabel* lblDevice_ = nullptr;
     QComboBox* cboDevice_ = nullptr;
+    int designedDeviceWidth_ = 0; // pixels: the field's width before it grew for a path
 };
 
 } // namespace rove

@@ -104,9 +104,20 @@ void EventLogHooksTest::errorsShownInMessageBoxes() {
     ShowWarning(nullptr, QStringLiteral("Cannot open <a & b>.sav"));
     CloseNextBox();
     ShowPanelMessage(nullptr, QStringLiteral("The panel file is too short."));
+    // a message of several lines is one line of the log, its lines joined, no "\n" in it
+    CloseNextBox();
+    ShowWarning(nullptr, QStringLiteral("The router is not connected.\n\nMake it again\r\n"
+                                        "once \"Connected\" is shown.\n"));
+    CloseNextBox();
+    ShowPanelMessage(nullptr, QStringLiteral("Cannot read /tmp/a.cpf:\nNo such file"));
     const QStringList lines = log.lines();
     QCOMPARE(lines, (QStringList{"errors: Error shown: Cannot open <a & b>.sav",
-                                 "errors: Error shown: The panel file is too short."}));
+                                 "errors: Error shown: The panel file is too short.",
+                                 "errors: Error shown: The router is not connected. / Make it "
+                                 "again / once \"Connected\" is shown.",
+                                 "errors: Error shown: Cannot read /tmp/a.cpf: / No such file"}));
+    for (const QString& line : lines)
+        QVERIFY(!line.contains(QLatin1Char('\\')) && !line.contains(QLatin1Char('\n')));
 }
 
 QTEST_MAIN(EventLogHooksTest)

@@ -2,36 +2,14 @@
 // by buttons and keys, the reset text, any text as a name, a settings file that cannot be
 // written, names across a restart, and the tooltips that follow the names.
 
-#include "../../matrix/WindowFixture.h"
-#include "names/ui/NameDialog.h"
+#include "NameDialogFixture.h"
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QSignalSpy>
 
 using namespace rove;
 using namespace rove::test;
 
 namespace {
-
-NameDialog* OpenByDoubleClick(WindowFixture& f, const QString& tile) {
-    QWidget* target = f.find(tile);
-    QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
-    return f.window->nameDialog();
-}
-
-QLineEdit* Text1(NameDialog* dialog) {
-    return dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
-}
-
-QPushButton* ButtonOf(NameDialog* dialog, const char* name) {
-    return dialog->findChild<QPushButton*>(QLatin1String(name));
-}
-
-QString Caption(WindowFixture& f, const QString& tile) {
-    return f.find<QLabel>(tile)->text();
-}
 
 // How the operator ends the dialog.
 enum class Ending { OkClick, EnterInText, EnterOnOk, CancelClick, EscInText, EscOnOk, CloseBox };
@@ -61,13 +39,6 @@ void End(NameDialog* dialog, Ending ending) {
         break;
     }
 }
-
-struct ShownWindow : WindowFixture {
-    ShownWindow() {
-        start().show();
-        [this] { QVERIFY(QTest::qWaitForWindowExposed(window.get())); }();
-    }
-};
 
 } // namespace
 
@@ -120,7 +91,11 @@ void NameDialogTest::doubleClickOpensTheDialog() {
     QVERIFY(dialog->isVisible());
     QVERIFY(!f.window->isEnabled()); // the main window takes no input meanwhile
     QVERIFY(dialog->isEnabled());
-    QCOMPARE(dialog->focusWidget(), ButtonOf(dialog, "OKButton"));
+    // the focus in the name, all of it selected: typing replaces it, Enter keeps it (OK is the
+    // default button)
+    QCOMPARE(dialog->focusWidget(), Text1(dialog));
+    QCOMPARE(Text1(dialog)->selectedText(), text);
+    QVERIFY(ButtonOf(dialog, "OKButton")->isDefault());
     // the designed places, 15 twips to the pixel
     QCOMPARE(dialog->size(), QSize(181, 80));
     QCOMPARE(ButtonOf(dialog, "OKButton")->geometry(), QRect(8, 48, 81, 25));

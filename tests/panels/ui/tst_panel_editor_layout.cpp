@@ -1,5 +1,6 @@
 // The panel editor window: opening and closing with the shared panel state, the buttons and
-// window sizes of the five panel types, the top row, captions and F1.
+// window sizes of the five panel types, the top row, captions, F1, and Esc, which closes the
+// editor unless a write runs.
 
 #include "PanelEditorFixture.h"
 
@@ -23,6 +24,8 @@ private slots:
     void switchingTheTypeKeepsTheAssignments();
     void captionsFollowTheRolesOfTheType();
     void f1OpensTheHelp();
+    void escapeClosesUnlessAWriteRuns_data();
+    void escapeClosesUnlessAWriteRuns();
 };
 
 void PanelEditorLayoutTest::openingSetsTheSharedStateAndTheElements() {
@@ -265,6 +268,46 @@ void PanelEditorLayoutTest::f1OpensTheHelp() {
     QVERIFY(f.editor->isVisible()); // the editor stays open
     QTest::keyClick(f.editor, Qt::Key_F2);
     QCOMPARE(f.helps, 2);
+}
+
+void PanelEditorLayoutTest::escapeClosesUnlessAWriteRuns_data() {
+    QTest::addColumn<QString>("where"); // "window", "slot" or "selector"
+    QTest::addColumn<bool>("writing");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("on the window") << QStringLiteral("window") << false << true;
+    QTest::newRow("on a slot button") << QStringLiteral("slot") << false << true;
+    QTest::newRow("while a write runs") << QStringLiteral("window") << true << false;
+    QTest::newRow("on a slot while a write runs") << QStringLiteral("slot") << true << false;
+    QTest::newRow("in the selector: only the selector")
+        << QStringLiteral("selector") << false << false;
+}
+
+void PanelEditorLayoutTest::escapeClosesUnlessAWriteRuns() {
+    QFETCH(QString, where);
+    QFETCH(bool, writing);
+    QFETCH(bool, closes);
+    EditorFixture f;
+    f.open();
+    QVERIFY(f.showActive());
+    QWidget* target = f.editor;
+    if (where == QLatin1String("slot")) {
+        target = f.button(3);
+    } else if (where == QLatin1String("selector")) {
+        QTest::mouseClick(f.button(3), Qt::LeftButton);
+        QVERIFY(Shown(f.selector()));
+        target = f.selector();
+    }
+    f.panel.PanelWriteActive = writing;
+    QTest::keyClick(target, Qt::Key_Escape);
+    QTRY_COMPARE(!f.editor || !f.editor->isVisible(), closes);
+    if (closes) {
+        QVERIFY(!f.panel.PanelEditorOpen);
+        QCOMPARE(f.mainEnabled.last(), true);
+    } else {
+        QVERIFY(f.panel.PanelEditorOpen);
+        QCOMPARE(f.panel.PanelWriteActive, writing); // a running write goes on
+        QVERIFY(!Shown(f.selector()));
+    }
 }
 
 QTEST_MAIN(PanelEditorLayoutTest)

@@ -81,6 +81,8 @@ private slots:
     void aDeviceThatFailsKeepsTheOldOne_data();
     void aDeviceThatFailsKeepsTheOldOne();
     void anAbsentDeviceOrANetworkAddressCanBeTyped();
+    void theWholePathShows_data();
+    void theWholePathShows();
 };
 
 void PropertiesDeviceTest::listsTheDevicesAndShowsThePortsDevice() {
@@ -199,6 +201,42 @@ void PropertiesDeviceTest::anAbsentDeviceOrANetworkAddressCanBeTyped() {
     QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
     QCOMPARE(f.stored(2), QStringLiteral("tcp://127.0.0.1:4001"));
     QCOMPARE(f.link.line.device(), QStringLiteral("tcp://127.0.0.1:4001"));
+}
+
+void PropertiesDeviceTest::theWholePathShows_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("short") << QStringLiteral("/dev/ttyUSB0") << true;
+    QTest::newRow("stable name") << Adapter().path << true;
+    QTest::newRow("network address")
+        << QStringLiteral("tcp://router-gateway.studio-b.example.internal:40001") << true;
+    QTest::newRow("very long: the dialog grows to a bound")
+        << QStringLiteral("/dev/serial/by-path/") + QString(300, QLatin1Char('x')) << false;
+}
+
+void PropertiesDeviceTest::theWholePathShows() {
+    QFETCH(QString, path);
+    QFETCH(bool, whole);
+    DeviceFixture<FakeSerialLine> f;
+    f.open(QStringLiteral("/dev/ttyS0"));
+    const int designedDialog = f.dialog->width();
+    const int designedField = f.device()->width();
+    f.settings.write(kPorts, QStringLiteral("Com2"), path);
+    f.port()->setCurrentIndex(1);
+    QCOMPARE(f.device()->currentText(), path);
+    QCOMPARE(f.device()->toolTip(), path);
+    QLineEdit* edit = f.device()->lineEdit();
+    const int needed = edit->fontMetrics().horizontalAdvance(path);
+    QCOMPARE(needed <= edit->width() - 4, whole);
+    // the dialog grew as the field did, the field's right edge inside the tab strip
+    QCOMPARE(f.dialog->width() - designedDialog, f.device()->width() - designedField);
+    QVERIFY(f.dialog->width() <= designedDialog + 600);
+    auto* tabs = f.dialog->findChild<QWidget*>(QStringLiteral("tabSettings"));
+    QVERIFY(f.device()->mapTo(f.dialog.get(), QPoint(f.device()->width(), 0)).x() <=
+            tabs->geometry().right());
+    // back to a short device: back to the designed width
+    f.port()->setCurrentIndex(0);
+    QCOMPARE(f.dialog->width(), designedDialog);
 }
 
 QTEST_MAIN(PropertiesDeviceTest)
