@@ -234,10 +234,14 @@ void RouterLink::receiveEvent() {
 }
 
 void RouterLink::answer() {
+    const bool sending = isConnected() && line_.isOpen() && line_.outputCount() == 0 &&
+                         timers_.packetReady.isRunning();
+    if (beforeCommandFrame)
+        beforeCommandFrame(sending);
     lastCommandFrame_ = BuildCommandFrame(state_, panel_);
     if (!isConnected())
         return;
-    if (line_.isOpen() && line_.outputCount() == 0 && timers_.packetReady.isRunning()) {
+    if (sending) {
         line_.write(lastCommandFrame_);
         ++framesSent_;
     } else if (state_.LoadPending) {
