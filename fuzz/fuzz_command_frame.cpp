@@ -12,6 +12,7 @@
 #include "link/CommandDecoder.h"
 #include "link/CommandFrame.h"
 #include "link/CommandFrameReader.h"
+#include "link/Framing.h"
 
 #include <vector>
 
