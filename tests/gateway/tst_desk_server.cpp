@@ -1,0 +1,284 @@
+// The desk server on loopback, with desktops played by scripted TCP clients that build their
+// command frames byte by byte and read the status frames as the line carries them. The router
+// behind the gateway is the faked link of the link tests, driven frame by frame.
+
+#include "LoadedLink.h"
+#include "gateway/DeskServer.h"
+#include "gateway/GatewaySession.h"
+
+#include <QTcpSocket>
+#include <QTest>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace rove;
+using namespace rove::gateway;
+using namespace rove::test;
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+
+// A status frame of the router: every destination on source 0 but those given, on layer
+// (1..3), destination (1..64) and source (1..64) as the operator counts them.
+QByteArray RouterFrame(int layer = 0, int destination = 0, int source = 0, bool locked = false) {
+    QByteArray f(290, char(128));
+    if (layer > 0)
+        f[(layer - 1) * 64 + destination - 1] = char(128 + source - 1);
+    if (locked)
+        f[64 + destination - 1] = char(f[64 + destination - 1] | 64);
+    f[192] = char(255); // no panel
+    return f;
+}
+
+// A command frame as a desktop sends it: 31, the 192 crosspoint characters (bit 7, source in
+// bits 0..5, bit 6 for a requested change), the panel address | 128, the write flag, 96 slots.
+struct CommandBytes {
+    QByteArray bytes = QByteArray(1, char(31)) + QByteArray(192, char(128)) +
+                       QByteArray(2, char(128)) + QByteArray(96, char(128));
+    CommandBytes& ask(int layer, int destination, int source) {
+        bytes[1 + (layer - 1) * 64 + destination - 1] = char(192 + source - 1);
+        return *this;
+    }
+    CommandBytes& lockToggle(int destination) {
+        bytes[destination] = char(40);
+        return *this;
+    }
+    CommandBytes& panel(int address, bool write) {
+        bytes[193] = char(128 | address);
+        bytes[194] = char(write ? 129 : 128);
+        return *this;
+    }
+};
+
+class Desk {
+public:
+    bool connectTo(quint16 port) {
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        return socket.waitForConnected(kWaitMs);
+    }
+    void send(const QByteArray& bytes) {
+        socket.write(bytes);
+        socket.flush();
+        sentTotal += static_cast<quint64>(bytes.size());
+    }
+    // Bytes all desks of the test have sent.
+    static inline quint64 sentTotal = 0;
+    // The first status frame to arrive that `wanted` accepts (by default any), waiting at most
+    // kWaitMs; otherwise the last one that arrived, or none.
+    QByteArray statusFrame(const std::function<bool(const QByteArray&)>& wanted = {}) {
+        QByteArray last;
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < kWaitMs) {
+            in += socket.readAll();
+            while (in.size() >= 291) {
+                const qsizetype at = in.indexOf(char(31));
+                if (at < 0 || in.size() - at < 291) {
+                    in = at < 0 ? QByteArray() : in.mid(at);
+                    break;
+                }
+                last = in.mid(at, 291);
+                in.remove(0, at + 291);
+                if (!wanted || wanted(last))
+                    return last;
+            }
+            QTest::qWait(5);
+        }
+        return last;
+    }
+    bool closedByServer() {
+        for (int i = 0; i < kWaitMs / 5 && socket.state() != QAbstractSocket::UnconnectedState; ++i)
+            QTest::qWait(5);
+        return socket.state() == QAbstractSocket::UnconnectedState;
+    }
+
+    QTcpSocket socket;
+    QByteArray in;
+};
+
+// The source a status frame reports, as the operator counts it.
+int Reported(const QByteArray& status, int layer, int destination) {
+    return (static_cast<std::uint8_t>(status[1 + (layer - 1) * 64 + destination - 1]) & 63) + 1;
+}
+
+struct Gateway : LoadedLink {
+    GatewaySession session{link};
+    std::unique_ptr<DeskServer> server;
+
+    explicit Gateway(DeskServerOptions options = {}) {
+        Desk::sentTotal = 0;
+        options.port = 0;
+        server = std::make_unique<DeskServer>(session, options);
+        QString error;
+        if (!server->start(&error))
+            qFatal("%s", qPrintable(error));
+        connect();
+    }
+    // The router's next frame, once the server has read what the desks sent.
+    void report(const QByteArray& status = RouterFrame()) {
+        for (int i = 0; i < kWaitMs / 5 && server->bytesRead() < Desk::sentTotal; ++i)
+            QTest::qWait(5);
+        QCOMPARE(server->bytesRead(), Desk::sentTotal);
+        frame(status);
+    }
+    QByteArray answer() const { return line.written.last(); }
+    bool waitForClients(int n) {
+        for (int i = 0; i < kWaitMs / 5 && server->clientCount() != n; ++i)
+            QTest::qWait(5);
+        return server->clientCount() == n;
+    }
+};
+
+} // namespace
+
+class DeskServerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void aRouteAskedByOneDeskReachesTheRouterAndEveryDeskSeesIt();
+    void garbageAndBrokenFramesAreSkipped();
+    void addressesOutsideTheAllowListAreClosedAtOnce();
+    void connectionsPastTheMostClientsAreRefused();
+    void aDeskThatNeverReadsIsDropped();
+    void oneDeskAtATimeHoldsThePanelTransfer();
+    void aDeskDroppingMidFrameLeavesTheOthersServed();
+};
+
+void DeskServerTest::aRouteAskedByOneDeskReachesTheRouterAndEveryDeskSeesIt() {
+    Gateway g;
+    Desk a, b;
+    QVERIFY(a.connectTo(g.server->port()) && b.connectTo(g.server->port()));
+    QVERIFY(g.waitForClients(2));
+    g.report();
+    QCOMPARE(a.statusFrame(), OnWire(RouterFrame()));
+    QCOMPARE(b.statusFrame(), OnWire(RouterFrame()));
+
+    a.send(CommandBytes().ask(2, 10, 6).bytes); // source 6 to destination 10 on layer 2
+    g.report();
+    QCOMPARE(std::uint8_t(g.answer()[1 + 64 + 9]), std::uint8_t(192 + 5));
+    a.send(CommandBytes().ask(2, 10, 6).bytes); // repeated until carried out: asked once
+    g.report(RouterFrame(2, 10, 6));
+    QCOMPARE(g.session.inFlight(), 0);
+    QCOMPARE(g.session.queue().waiting(), 0);
+    for (Desk* desk : {&a, &b}) {
+        const QByteArray seen =
+            desk->statusFrame([](const QByteArray& f) { return Reported(f, 2, 10) == 6; });
+        QCOMPARE(Reported(seen, 2, 10), 6);
+    }
+    QCOMPARE(std::uint8_t(g.answer()[1 + 64 + 9]), std::uint8_t(128 + 5)); // no longer pending
+}
+
+void DeskServerTest::garbageAndBrokenFramesAreSkipped() {
+    Gateway g;
+    Desk a;
+    QVERIFY(a.connectTo(g.server->port()));
+    QVERIFY(g.waitForClients(1));
+    QByteArray bad = CommandBytes().bytes;
+    bad[194] = char(7); // no write flag
+    a.send(QByteArray("garbage") + CommandBytes().bytes.left(150) + bad + QByteArray(3000, 'x') +
+           CommandBytes().lockToggle(5).bytes);
+    g.report();
+    QCOMPARE(std::uint8_t(g.answer()[5]), std::uint8_t(40));
+    QCOMPARE(g.server->clientCount(), 1);
+}
+
+void DeskServerTest::addressesOutsideTheAllowListAreClosedAtOnce() {
+    DeskServerOptions options;
+    QVERIFY(options.allow.add("10.0.0.0/8"));
+    Gateway g(options);
+    Desk a;
+    QVERIFY(a.connectTo(g.server->port()));
+    QVERIFY(a.closedByServer());
+    QCOMPARE(g.server->clientCount(), 0);
+}
+
+void DeskServerTest::connectionsPastTheMostClientsAreRefused() {
+    DeskServerOptions options;
+    options.maxClients = 2;
+    Gateway g(options);
+    Desk a, b, c;
+    QVERIFY(a.connectTo(g.server->port()) && b.connectTo(g.server->port()));
+    QVERIFY(g.waitForClients(2));
+    QVERIFY(c.connectTo(g.server->port()));
+    QVERIFY(c.closedByServer());
+    QCOMPARE(g.server->clientCount(), 2);
+    a.socket.disconnectFromHost();
+    QVERIFY(g.waitForClients(1));
+    Desk d; // room again
+    QVERIFY(d.connectTo(g.server->port()));
+    QVERIFY(g.waitForClients(2));
+}
+
+void DeskServerTest::aDeskThatNeverReadsIsDropped() {
+    DeskServerOptions options;
+    options.outputLimit = 64 * 1024;
+    Gateway g(options);
+    // a client that never reads, with a small receive buffer so that the kernel holds little
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(fd >= 0);
+    const int small = 4096;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(g.server->port());
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QCOMPARE(::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
+    Desk reader;
+    QVERIFY(reader.connectTo(g.server->port()));
+    QVERIFY(g.waitForClients(2));
+    for (int n = 0; n < 20000 && g.server->clientCount() == 2; ++n) {
+        g.frame(RouterFrame());
+        if (n % 50 == 0)
+            QCoreApplication::processEvents();
+    }
+    ::close(fd);
+    QCOMPARE(g.server->clientCount(), 1); // the reader is still served
+    QVERIFY(!reader.statusFrame().isEmpty());
+}
+
+void DeskServerTest::oneDeskAtATimeHoldsThePanelTransfer() {
+    Gateway g;
+    Desk a, b;
+    QVERIFY(a.connectTo(g.server->port()) && b.connectTo(g.server->port()));
+    QVERIFY(g.waitForClients(2));
+    const auto panelPart = [&] { return g.answer().mid(193, 2); };
+    const QByteArray idle("\x80\x80", 2);
+    a.send(CommandBytes().bytes); // idle desktops: panel 0, no write
+    b.send(CommandBytes().panel(127, false).bytes);
+    g.report();
+    QCOMPARE(panelPart(), idle);
+    a.send(CommandBytes().panel(3, true).bytes); // a writes panel 4
+    b.send(CommandBytes().panel(0, true).bytes); // b would write panel 1: not passed on
+    g.report();
+    QCOMPARE(panelPart(), QByteArray("\x83\x81", 2));
+    QCOMPARE(g.server->panelHolder(), std::optional<ClientId>(1));
+    a.send(CommandBytes().panel(127, false).bytes); // a closes its editor
+    g.report();
+    b.send(CommandBytes().panel(0, true).bytes);
+    g.report();
+    QCOMPARE(panelPart(), QByteArray("\x80\x81", 2));
+    b.socket.disconnectFromHost(); // leaving ends the transfer
+    QVERIFY(g.waitForClients(1));
+    g.report();
+    QCOMPARE(panelPart(), idle);
+}
+
+void DeskServerTest::aDeskDroppingMidFrameLeavesTheOthersServed() {
+    Gateway g;
+    Desk a, b;
+    QVERIFY(a.connectTo(g.server->port()) && b.connectTo(g.server->port()));
+    QVERIFY(g.waitForClients(2));
+    a.send(CommandBytes().ask(1, 1, 2).bytes.left(100));
+    a.socket.abort();
+    QVERIFY(g.waitForClients(1));
+    Desk::sentTotal = g.server->bytesRead(); // a's bytes may have been read or not
+    b.send(CommandBytes().ask(1, 2, 3).bytes);
+    g.report();
+    QCOMPARE(std::uint8_t(g.answer()[1]), std::uint8_t(128)); // nothing of a's half frame
+    QCOMPARE(std::uint8_t(g.answer()[2]), std::uint8_t(192 + 2));
+    QVERIFY(!b.statusFrame().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(DeskServerTest)
+#include "tst_desk_server.moc"
