@@ -3,10 +3,10 @@
 // behind the gateway is the faked link of the link tests, driven frame by frame.
 
 #include "LoadedLink.h"
+#include "ScriptedDesk.h"
 #include "gateway/DeskServer.h"
 #include "gateway/GatewaySession.h"
 
-#include <QTcpSocket>
 #include <QTest>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -17,8 +17,6 @@ using namespace rove::gateway;
 using namespace rove::test;
 
 namespace {
-
-constexpr int kWaitMs = 5000;
 
 // A status frame of the router: every destination on source 0 but those given, on layer
 // (1..3), destination (1..64) and source (1..64) as the operator counts them.
@@ -32,76 +30,7 @@ QByteArray RouterFrame(int layer = 0, int destination = 0, int source = 0, bool 
     return f;
 }
 
-// A command frame as a desktop sends it: 31, the 192 crosspoint characters (bit 7, source in
-// bits 0..5, bit 6 for a requested change), the panel address | 128, the write flag, 96 slots.
-struct CommandBytes {
-    QByteArray bytes = QByteArray(1, char(31)) + QByteArray(192, char(128)) +
-                       QByteArray(2, char(128)) + QByteArray(96, char(128));
-    CommandBytes& ask(int layer, int destination, int source) {
-        bytes[1 + (layer - 1) * 64 + destination - 1] = char(192 + source - 1);
-        return *this;
-    }
-    CommandBytes& lockToggle(int destination) {
-        bytes[destination] = char(40);
-        return *this;
-    }
-    CommandBytes& panel(int address, bool write) {
-        bytes[193] = char(128 | address);
-        bytes[194] = char(write ? 129 : 128);
-        return *this;
-    }
-};
-
-class Desk {
-public:
-    bool connectTo(quint16 port) {
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        return socket.waitForConnected(kWaitMs);
-    }
-    void send(const QByteArray& bytes) {
-        socket.write(bytes);
-        socket.flush();
-        sentTotal += static_cast<quint64>(bytes.size());
-    }
-    // Bytes all desks of the test have sent.
-    static inline quint64 sentTotal = 0;
-    // The first status frame to arrive that `wanted` accepts (by default any), waiting at most
-    // kWaitMs; otherwise the last one that arrived, or none.
-    QByteArray statusFrame(const std::function<bool(const QByteArray&)>& wanted = {}) {
-        QByteArray last;
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < kWaitMs) {
-            in += socket.readAll();
-            while (in.size() >= 291) {
-                const qsizetype at = in.indexOf(char(31));
-                if (at < 0 || in.size() - at < 291) {
-                    in = at < 0 ? QByteArray() : in.mid(at);
-                    break;
-                }
-                last = in.mid(at, 291);
-                in.remove(0, at + 291);
-                if (!wanted || wanted(last))
-                    return last;
-            }
-            QTest::qWait(5);
-        }
-        return last;
-    }
-    bool closedByServer() {
-        for (int i = 0; i < kWaitMs / 5 && socket.state() != QAbstractSocket::UnconnectedState; ++i)
-            QTest::qWait(5);
-        return socket.state() == QAbstractSocket::UnconnectedState;
-    }
-
-    QTcpSocket socket;
-    QByteArray in;
-};
-
-// The source a status frame reports, as the operator counts it.
-int Reported(const QByteArray& status, int layer, int destination) {
-    return (static_cast<std::uint8_t>(status[1 + (layer - 1) * 64 + destination - 1]) & 63) + 1;
-}
+constexpr int kWaitMs = kDeskWaitMs;
 
 struct Gateway : LoadedLink {
     GatewaySession session{link};
