@@ -1,9 +1,12 @@
 // rove-vodev-gateway as it runs: the router simulator on a pseudo-terminal, the gateway on its
-// line, and desktops played by scripted TCP clients. A route one desk asks for reaches the
-// router and every desk sees it; the command line and a clean stop on SIGTERM.
+// line, and desktops: scripted TCP clients, and the application's own link on "tcp://" as the
+// desktop wires it, unchanged. A route, a lock or an undo one desk asks for reaches the router
+// and every desk sees it; the command line and a clean stop on SIGTERM.
 
+#include "RealLink.h"
 #include "ScriptedDesk.h"
 #include "SimulatorProcess.h"
+#include "link/Requests.h"
 
 #include <QProcess>
 #include <QTcpServer>
@@ -67,6 +70,7 @@ class GatewayEndToEndTest : public QObject {
     Q_OBJECT
 private slots:
     void aRouteAskedByOneDeskReachesTheRouterAndBothSeeIt();
+    void twoDesktopLinksRouteLockAndUndoTheSameRouter();
     void commandLine_data();
     void commandLine();
 };
@@ -112,6 +116,52 @@ void GatewayEndToEndTest::aRouteAskedByOneDeskReachesTheRouterAndBothSeeIt() {
                  log.contains(QStringLiteral("asks for route source 6 to destination 10")),
              qPrintable(log.right(2000)));
     QVERIFY(log.contains(QStringLiteral("stopped")));
+}
+
+void GatewayEndToEndTest::twoDesktopLinksRouteLockAndUndoTheSameRouter() {
+    SimulatorProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    RunningGateway gateway;
+    QVERIFY(gateway.start({"--port", sim.device()}));
+    Desk probe; // the desktops open their line once the gateway listens
+    QVERIFY(gateway.connect(probe));
+    probe.socket.abort();
+    const QString device = QStringLiteral("tcp://127.0.0.1:%1").arg(gateway.port);
+    RealLink a(device), b(device);
+    QVERIFY(a.settingsWritten && b.settingsWritten);
+    a.load();
+    b.load();
+    QVERIFY(QTest::qWaitFor([&] { return a.link.isConnected() && b.link.isConnected(); },
+                            kRouterWaitMs));
+
+    // a routes source 6 to destination 10 on every layer
+    RequestConnection(a.state, 5, 9);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return b.state.VideoSource[9] == 5 && b.state.Audio1Source[9] == 5 &&
+                   b.state.Audio2Source[9] == 5;
+        },
+        kDeskWaitMs));
+    QCOMPARE(sim.command("status 10"),
+             QStringLiteral("ok dest 10 layer1 6 layer2 6 layer3 6 unlocked"));
+    QVERIFY(QTest::qWaitFor([&] { return !a.state.VideoPending[9]; }, kDeskWaitMs));
+
+    // b locks it, a sees the lock; a unlocks it (allowed, as on the line)
+    ToggleLockRequest(b.state, 9);
+    QVERIFY(QTest::qWaitFor([&] { return a.state.DestinationLocked[9]; }, kDeskWaitMs));
+    QCOMPARE(sim.command("status 10"),
+             QStringLiteral("ok dest 10 layer1 6 layer2 6 layer3 6 locked"));
+    ToggleLockRequest(a.state, 9);
+    QVERIFY(QTest::qWaitFor(
+        [&] { return !a.state.DestinationLocked[9] && !b.state.DestinationLocked[9]; },
+        kDeskWaitMs));
+
+    // b undoes the route: both see destination 10 back on source 1
+    QVERIFY(RequestUndo(b.state, 9));
+    QVERIFY(QTest::qWaitFor([&] { return a.state.VideoSource[9] == 0; }, kDeskWaitMs));
+    QCOMPARE(sim.command("status 10"),
+             QStringLiteral("ok dest 10 layer1 1 layer2 1 layer3 1 unlocked"));
+    QVERIFY(a.link.isConnected() && b.link.isConnected());
 }
 
 void GatewayEndToEndTest::commandLine_data() {
