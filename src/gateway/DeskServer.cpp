@@ -156,7 +156,7 @@ void DeskServer::frame(Client& client, const CommandContent& content) {
 }
 
 void DeskServer::broadcast(const QByteArray& statusFrame) {
-    std::vector<ClientId> tooSlow;
+    std::vector<ClientId> tooSlow; // dropped after the loop, which must not lose its place
     for (auto& [id, client] : clients_) {
         if (client->socket->bytesToWrite() + statusFrame.size() > options_.outputLimit) {
             tooSlow.push_back(id);

@@ -2,35 +2,18 @@
 
 #include "link/PortOverride.h"
 #include "link/RouterLink.h"
+#include "settings/CommandLineText.h"
 #include "settings/SettingsStore.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <cstdio>
 
 namespace rove::gateway {
 
 namespace {
 
 constexpr int kMostClientsAllowed = 65536;
-
-void Print(FILE* stream, const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fflush(stream);
-}
-
-QString HelpText(const QCommandLineParser& parser) {
-    QString text = parser.helpText();
-    const QString usage = QStringLiteral("Usage: ");
-    if (text.startsWith(usage)) {
-        const qsizetype end = text.indexOf(QLatin1Char(' '), usage.size());
-        if (end > 0)
-            text.replace(usage.size(), end - usage.size(), QCoreApplication::applicationName());
-    }
-    return text;
-}
 
 QString Setting(const SettingsStore& settings, const char* key) {
     return settings.read(QLatin1String(kGatewaySection), QLatin1String(key)).trimmed();
@@ -88,22 +71,16 @@ std::optional<int> ReadGatewayCommandLine(const QStringList& arguments,
         parser.addOption(option);
 
     const bool parsed = parser.parse(arguments);
-    if (parsed && parser.isSet(help)) {
-        Print(stdout, HelpText(parser));
-        return 0;
-    }
-    if (parsed && parser.isSet(version)) {
-        Print(stdout, QCoreApplication::applicationName() + QLatin1Char(' ') +
-                          QCoreApplication::applicationVersion() + QLatin1Char('\n'));
-        return 0;
+    if (parsed) {
+        if (const auto status = HelpOrVersion(parser, help, version))
+            return status;
     }
     QString error = parser.errorText();
     if (parsed && !parser.positionalArguments().isEmpty())
         error =
             QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
     if (!error.isEmpty()) {
-        Print(stderr, QCoreApplication::applicationName() + QStringLiteral(": ") + error +
-                          QStringLiteral("\n\n") + HelpText(parser));
+        PrintUsageError(parser, error);
         return kGatewayUsageStatus;
     }
     options.configFolder = parser.value(config);
@@ -165,15 +142,8 @@ bool ResolveGatewayConfig(const GatewayCommandLine& options, const SettingsStore
 }
 
 void ApplyGatewayPortOption(const GatewayCommandLine& options, const SettingsStore& settings) {
-    if (options.port.isEmpty())
-        return;
-    bool isNumber = false;
-    int number = settings.read(QLatin1String(kCommPortSection), QLatin1String(kCommPortKey))
-                     .trimmed()
-                     .toInt(&isNumber);
-    if (!isNumber || number < kFirstPortNumber || number > kLastPortNumber)
-        number = kFirstPortNumber;
-    SetPortDeviceOverride(number, options.port);
+    if (!options.port.isEmpty())
+        SetPortDeviceOverride(ChosenPortNumber(settings), options.port);
 }
 
 } // namespace rove::gateway

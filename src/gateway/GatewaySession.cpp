@@ -7,7 +7,7 @@
 
 namespace rove::gateway {
 
-Q_LOGGING_CATEGORY(lcGateway, "rove.gateway", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcGateway, "rove.gateway", QtWarningMsg)
 
 namespace {
 
@@ -64,7 +64,17 @@ ClientId GatewaySession::addClient(const QString& protocol, const QString& addre
     return id;
 }
 
+void GatewaySession::endRefusedRun(ClientId client) {
+    const auto it = refusedRun_.find(client);
+    if (it == refusedRun_.end())
+        return;
+    if (it->second > 1)
+        Record(QStringLiteral("%1: %2 requests refused in all").arg(who(client)).arg(it->second));
+    refusedRun_.erase(it);
+}
+
 void GatewaySession::removeClient(ClientId client) {
+    endRefusedRun(client);
     const int dropped = queue_.waiting(client);
     if (dropped > 0)
         Record(QStringLiteral("%1 left with %2 request(s) waiting: dropped")
@@ -95,11 +105,15 @@ bool GatewaySession::ask(ClientId client, Request request) {
         return false;
     }
     if (!queue_.push(request)) {
-        Record(QStringLiteral("%1 asked for %2: refused, %3 requests are waiting already")
-                   .arg(who(client), Describe(request))
-                   .arg(queue_.waiting(client)));
+        // the first refusal of a run is told, the rest counted: a flood does not flood the log
+        if (refusedRun_[client]++ == 0)
+            Record(QStringLiteral("%1 asked for %2: refused, %3 requests are waiting already; "
+                                  "further refusals are counted")
+                       .arg(who(client), Describe(request))
+                       .arg(queue_.waiting(client)));
         return false;
     }
+    endRefusedRun(client);
     Record(QStringLiteral("%1 asks for %2").arg(who(client), Describe(request)));
     // on the router's own frames anyone may unlock or undo a locked destination: recorded
     const std::optional<Requester> owner = owners_.owner(request.destination);

@@ -87,11 +87,13 @@ private:
     void giveUpEverything();
     void announce();
     QString who(ClientId client) const;
+    void endRefusedRun(ClientId client);
 
     RouterLink& link_;
     RequestQueue queue_;
     LockOwners owners_;
     std::map<ClientId, Requester> clients_;
+    std::map<ClientId, quint64> refusedRun_; // refusals since the client's last accepted request
     ClientId nextClient_ = 1;
     std::vector<Sent> inFlight_;
     // settled during an answer step, told once the answer is out

@@ -47,6 +47,16 @@ QString PortDevice(int portNumber, const SettingsStore* settings) {
 #endif
 }
 
+int ChosenPortNumber(const SettingsStore& settings) {
+    bool isNumber = false;
+    const int number = settings.read(QLatin1String(kCommPortSection), QLatin1String(kCommPortKey))
+                           .trimmed()
+                           .toInt(&isNumber);
+    if (!isNumber || number < kFirstPortNumber || number > kLastPortNumber)
+        return kFirstPortNumber;
+    return number;
+}
+
 RouterLink::RouterLink(CrosspointState& state, PanelState& panel, SerialLine& line,
                        LinkTimers timers, LinkView* view)
     : state_(state), panel_(panel), line_(line), timers_(timers), view_(view ? view : &gNoView) {

@@ -42,6 +42,9 @@ inline constexpr int kLastPortNumber = 16;
 // the platform's n-th serial port ("/dev/ttyS<n-1>" on Linux, "COM<n>" on Windows).
 QString PortDevice(int portNumber, const SettingsStore* settings);
 
+// The port number the setting "CommPort" chooses, or the first port when it names none.
+int ChosenPortNumber(const SettingsStore& settings);
+
 class RouterLink {
 public:
     RouterLink(CrosspointState& state, PanelState& panel, SerialLine& line, LinkTimers timers,

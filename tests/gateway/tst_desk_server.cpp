@@ -67,6 +67,8 @@ class DeskServerTest : public QObject {
 private slots:
     void aRouteAskedByOneDeskReachesTheRouterAndEveryDeskSeesIt();
     void garbageAndBrokenFramesAreSkipped();
+    void aStreamWithNoFrameIsReadAndForgotten();
+    void aFloodingDeskIsBoundedAndHoldsBackNoOther();
     void addressesOutsideTheAllowListAreClosedAtOnce();
     void connectionsPastTheMostClientsAreRefused();
     void aDeskThatNeverReadsIsDropped();
@@ -110,6 +112,42 @@ void DeskServerTest::garbageAndBrokenFramesAreSkipped() {
     g.report();
     QCOMPARE(std::uint8_t(g.answer()[5]), std::uint8_t(40));
     QCOMPARE(g.server->clientCount(), 1);
+}
+
+void DeskServerTest::aStreamWithNoFrameIsReadAndForgotten() {
+    Gateway g;
+    Desk a;
+    QVERIFY(a.connectTo(g.server->port()));
+    QVERIFY(g.waitForClients(1));
+    // 50 MB without a marker, written as the server takes it
+    const QByteArray noise(1024 * 1024, char(0x55));
+    for (int mb = 0; mb < 50; ++mb) {
+        a.send(noise);
+        for (int i = 0; i < 1000 && a.socket.bytesToWrite() > 0; ++i)
+            QTest::qWait(1);
+    }
+    a.send(CommandBytes().ask(3, 64, 64).bytes);
+    g.report();
+    QCOMPARE(std::uint8_t(g.answer()[1 + 128 + 63]), std::uint8_t(192 + 63));
+    QCOMPARE(g.server->clientCount(), 1);
+}
+
+void DeskServerTest::aFloodingDeskIsBoundedAndHoldsBackNoOther() {
+    Gateway g;
+    Desk flood, other;
+    QVERIFY(flood.connectTo(g.server->port()) && other.connectTo(g.server->port()));
+    QVERIFY(g.waitForClients(2));
+    // 10 000 requests for destination 1, each frame asking for another source than the one before
+    QByteArray frames;
+    for (int n = 0; n < 10000; ++n)
+        frames += CommandBytes().ask(1, 1, 2 + n % 63).bytes;
+    flood.send(frames);
+    other.send(CommandBytes().ask(1, 2, 7).bytes);
+    g.report();
+    QCOMPARE(g.session.queue().waiting(1), RequestQueue::kClientLimit - 1); // one went out
+    QCOMPARE(std::uint8_t(g.answer()[2]), std::uint8_t(192 + 6)); // the other desk's, at once
+    QCOMPARE(std::uint8_t(g.answer()[1]), std::uint8_t(192 + 1)); // the flood's first
+    QCOMPARE(g.server->clientCount(), 2);
 }
 
 void DeskServerTest::addressesOutsideTheAllowListAreClosedAtOnce() {
