@@ -32,9 +32,10 @@ quint16 FreePort() {
 }
 
 struct RunningGateway {
+    explicit RunningGateway(quint16 deskPort = FreePort()) : port(deskPort) {}
     QTemporaryDir config;
     QProcess process;
-    quint16 port = FreePort();
+    quint16 port;
 
     bool start(const QStringList& more) {
         process.setProgram(QStringLiteral(ROVE_GATEWAY_PATH));
@@ -71,6 +72,7 @@ class GatewayEndToEndTest : public QObject {
 private slots:
     void aRouteAskedByOneDeskReachesTheRouterAndBothSeeIt();
     void twoDesktopLinksRouteLockAndUndoTheSameRouter();
+    void desktopsComeBackAfterTheRouterAndTheGatewayWereGone();
     void commandLine_data();
     void commandLine();
 };
@@ -162,6 +164,36 @@ void GatewayEndToEndTest::twoDesktopLinksRouteLockAndUndoTheSameRouter() {
     QCOMPARE(sim.command("status 10"),
              QStringLiteral("ok dest 10 layer1 1 layer2 1 layer3 1 unlocked"));
     QVERIFY(a.link.isConnected() && b.link.isConnected());
+}
+
+void GatewayEndToEndTest::desktopsComeBackAfterTheRouterAndTheGatewayWereGone() {
+    SimulatorProcess sim; // behind a serial device server, which can drop the gateway's line
+    QVERIFY2(sim.start({"--tcp", "0"}), qPrintable(sim.errorText()));
+    auto gateway = std::make_unique<RunningGateway>();
+    const quint16 port = gateway->port;
+    QVERIFY(gateway->start({"--port", sim.device()}));
+    Desk probe;
+    QVERIFY(gateway->connect(probe));
+    probe.socket.abort();
+    RealLink a(QStringLiteral("tcp://127.0.0.1:%1").arg(port));
+    a.load();
+    QVERIFY(QTest::qWaitFor([&] { return a.link.isConnected(); }, kRouterWaitMs));
+
+    // the router's line drops: the gateway falls silent, the desktop waits, and both come back
+    QCOMPARE(sim.command("hangup"), QStringLiteral("ok hung up"));
+    QVERIFY(QTest::qWaitFor([&] { return !a.link.isConnected(); }, kDeskWaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return a.link.isConnected(); }, kRouterWaitMs));
+    RequestConnection(a.state, 2, 3);
+    QVERIFY(QTest::qWaitFor([&] { return a.state.Audio1Source[3] == 2; }, kDeskWaitMs));
+
+    // the gateway stops and starts again on its port: the desktop reconnects by itself
+    ::kill(static_cast<pid_t>(gateway->process.processId()), SIGTERM);
+    QVERIFY(gateway->process.waitForFinished(kDeskWaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return !a.link.isConnected(); }, kDeskWaitMs));
+    gateway = std::make_unique<RunningGateway>(port);
+    QVERIFY(gateway->start({"--port", sim.device()}));
+    QVERIFY(QTest::qWaitFor([&] { return a.link.isConnected(); }, kRouterWaitMs));
+    QCOMPARE(a.state.Audio1Source[3], std::uint8_t(2));
 }
 
 void GatewayEndToEndTest::commandLine_data() {
