@@ -12,6 +12,7 @@
 //
 //   build/bench/bench_gateway CLIENTS [seconds (20)] [steady|changing]
 
+#include "BenchLoop.h"
 #include "BenchReport.h"
 #include "ScriptedDesk.h"
 #include "SimulatorProcess.h"
@@ -34,31 +35,10 @@
 
 using namespace rove;
 using namespace rove::test;
+using rove::bench::RunEventLoop;
+using rove::bench::Values;
 
 namespace {
-
-void RunEventLoop(int ms, const std::function<bool()>& done = {}) {
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, [&] {
-        if (done())
-            loop.quit();
-    });
-    if (done)
-        check.start(5);
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-QMap<QString, QString> Values(const QString& stats) {
-    QMap<QString, QString> values;
-    for (const QString& word : stats.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const qsizetype eq = word.indexOf(QLatin1Char('='));
-        if (eq > 0)
-            values.insert(word.left(eq), word.mid(eq + 1));
-    }
-    return values;
-}
 
 // Processor time (user and system) of a process in seconds, from /proc.
 double ProcessCpuSeconds(qint64 pid) {
