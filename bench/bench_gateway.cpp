@@ -164,9 +164,14 @@ int main(int argc, char** argv) {
     }
     const long rssBefore = ResidentKiB(pid);
 
-    // the desks; fan-out: per route change, the first and the last desk's copy
-    QMap<int, std::pair<qint64, qint64>> seen; // change number -> first, last arrival (ns)
-    QMap<int, int> seenBy;
+    // the desks; fan-out: per source of destination 1, when the first desk saw it and how many
+    // have since
+    struct Seen {
+        qint64 first = 0;
+        int desks = 0;
+    };
+    QMap<int, Seen> seen;
+    std::vector<long long> spread;
     int change = 0;
     std::vector<std::unique_ptr<ReadingDesk>> desks;
     for (int i = 0; i < clients; ++i) {
@@ -174,12 +179,13 @@ int main(int argc, char** argv) {
         desk->socket.connectToHost(QHostAddress::LocalHost, port);
         ReadingDesk* d = desk.get();
         QObject::connect(&d->socket, &QTcpSocket::readyRead, [d] { d->read(); });
-        d->onRoute = [&](int) {
+        d->onRoute = [&](int source) {
             const qint64 now = clock.nsecsElapsed();
-            auto& [first, last] = seen[change];
-            if (seenBy[change]++ == 0)
-                first = now;
-            last = now;
+            Seen& s = seen[source];
+            if (s.desks++ == 0)
+                s.first = now;
+            if (s.desks == clients)
+                spread.push_back(now - s.first);
         };
         desks.push_back(std::move(desk));
     }
@@ -203,6 +209,7 @@ int main(int argc, char** argv) {
     QTimer routes; // with "changing": destination 1 gets another source every frame
     QObject::connect(&routes, &QTimer::timeout, [&] {
         ++change;
+        seen.remove(1 + change % 64); // counted anew from this change on
         sim.command(QStringLiteral("route 1 all %1").arg(1 + change % 64));
     });
     sim.command(QStringLiteral("reset"));
@@ -225,10 +232,6 @@ int main(int argc, char** argv) {
                 sent > 0 ? 100.0 * stats.value("answered").toDouble() / sent : 0.0,
                 qPrintable(stats.value("median")), qPrintable(stats.value("p99")),
                 qPrintable(stats.value("max")));
-    std::vector<long long> spread;
-    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
-        if (seenBy.value(it.key()) == clients && it.key() > 0)
-            spread.push_back(it.value().second - it.value().first);
     if (changing)
         bench::Report("  fan-out, first to last desk's copy", spread, "changes");
     bench::Report("  request to the route shown (round trip)", requestNs, "requests");

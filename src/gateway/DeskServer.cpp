@@ -4,6 +4,8 @@
 #include "log/EventLog.h"
 
 #include <QTcpSocket>
+#include <algorithm>
+#include <sys/socket.h>
 
 namespace rove::gateway {
 
@@ -24,12 +26,31 @@ QString Peer(const QTcpSocket& socket) {
     return host + QLatin1Char(':') + QString::number(socket.peerPort());
 }
 
+// Writes a status frame to a desk. With nothing of its own waiting, the frame goes to the
+// socket at once, which spares the socket's buffer and its write notifier a round through the
+// event loop for each desk and frame; what the network does not take at once, and every frame
+// while something waits, goes through the socket's buffer in order.
+void Send(QTcpSocket& socket, const QByteArray& frame) {
+    qint64 sent = 0;
+    if (socket.bytesToWrite() == 0 && socket.socketDescriptor() >= 0) {
+        const ssize_t n =
+            ::send(static_cast<int>(socket.socketDescriptor()), frame.constData(),
+                   static_cast<std::size_t>(frame.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n > 0)
+            sent = n;
+    }
+    if (sent < frame.size())
+        socket.write(frame.constData() + sent, frame.size() - sent);
+}
+
 } // namespace
 
 DeskServer::DeskServer(GatewaySession& session, DeskServerOptions options, QObject* parent)
     : QObject(parent), session_(session), options_(std::move(options)) {
-    // connections are taken one at a time and refused at once when there is no room
-    server_.setMaxPendingConnections(1);
+    // many desks may connect at once (all of them after a restart): the queue of connections
+    // not yet taken holds them all, and each is taken, or refused, as soon as it is seen
+    server_.setListenBacklogSize(std::clamp(options_.maxClients, 50, 4096));
+    server_.setMaxPendingConnections(std::clamp(options_.maxClients, 30, 4096));
     connect(&server_, &QTcpServer::newConnection, this, &DeskServer::accept);
     connect(&session_, &GatewaySession::routerFrame, this, &DeskServer::broadcast);
 }
@@ -162,7 +183,7 @@ void DeskServer::broadcast(const QByteArray& statusFrame) {
             tooSlow.push_back(id);
             continue;
         }
-        client->socket->write(statusFrame);
+        Send(*client->socket, statusFrame);
     }
     for (const ClientId id : tooSlow)
         drop(id, QStringLiteral("more than %1 bytes unread").arg(options_.outputLimit));
