@@ -71,6 +71,7 @@ private slots:
     void aFloodingDeskIsBoundedAndHoldsBackNoOther();
     void addressesOutsideTheAllowListAreClosedAtOnce();
     void connectionsPastTheMostClientsAreRefused();
+    void manyDesksConnectingAtOnceAreAllTaken();
     void aDeskThatNeverReadsIsDropped();
     void oneDeskAtATimeHoldsThePanelTransfer();
     void aDeskDroppingMidFrameLeavesTheOthersServed();
@@ -175,6 +176,18 @@ void DeskServerTest::connectionsPastTheMostClientsAreRefused() {
     Desk d; // room again
     QVERIFY(d.connectTo(g.server->port()));
     QVERIFY(g.waitForClients(2));
+}
+
+void DeskServerTest::manyDesksConnectingAtOnceAreAllTaken() {
+    Gateway g; // as after a restart of the gateway: every desk connects again at once
+    std::vector<std::unique_ptr<QTcpSocket>> desks;
+    for (int i = 0; i < 250; ++i) {
+        desks.push_back(std::make_unique<QTcpSocket>());
+        desks.back()->connectToHost(QHostAddress::LocalHost, g.server->port());
+    }
+    QVERIFY(QTest::qWaitFor([&] { return g.server->clientCount() == 250; }, 2000));
+    for (const auto& desk : desks)
+        QCOMPARE(desk->state(), QAbstractSocket::ConnectedState);
 }
 
 void DeskServerTest::aDeskThatNeverReadsIsDropped() {
