@@ -1,7 +1,6 @@
 #include "gateway/DeskServer.h"
 
 #include "gateway/GatewaySession.h"
-#include "log/EventLog.h"
 
 #include <QTcpSocket>
 #include <algorithm>
@@ -13,10 +12,6 @@ namespace {
 
 constexpr qint64 kReadChunk = 64 * 1024;
 const QString kProtocol = QStringLiteral("desk");
-
-void Record(const QString& text) {
-    EventLog::instance().record(lcGateway(), text);
-}
 
 QString Peer(const QTcpSocket& socket) {
     const QHostAddress address = socket.peerAddress();

@@ -25,6 +25,8 @@ namespace rove::gateway {
 
 // "rove.gateway": clients, their requests and what became of them, refusals.
 Q_DECLARE_LOGGING_CATEGORY(lcGateway)
+// Records one line of the gateway in the event log (memory only until the event has ended).
+void Record(const QString& text);
 
 class GatewaySession final : public QObject, private LinkView {
     Q_OBJECT
