@@ -206,11 +206,18 @@ int main(int argc, char** argv) {
         asker.socket.write(CommandBytes().ask(1, 2, asked).bytes);
     });
 
-    QTimer routes; // with "changing": destination 1 gets another source every frame
+    // with "changing": destination 1 gets another source every frame, asked for by a desk of
+    // its own (the simulator's console would hold up this process while it answers)
+    QTcpSocket changer;
+    if (changing) {
+        changer.connectToHost(QHostAddress::LocalHost, port);
+        changer.waitForConnected(5000);
+    }
+    QTimer routes;
     QObject::connect(&routes, &QTimer::timeout, [&] {
         ++change;
         seen.remove(1 + change % 64); // counted anew from this change on
-        sim.command(QStringLiteral("route 1 all %1").arg(1 + change % 64));
+        changer.write(CommandBytes().ask(1, 1, 1 + change % 64).bytes);
     });
     sim.command(QStringLiteral("reset"));
     const double cpuBefore = ProcessCpuSeconds(pid);

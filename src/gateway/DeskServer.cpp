@@ -80,6 +80,12 @@ void DeskServer::stop() {
         drop(clients_.begin()->first, QStringLiteral("the gateway stops"));
 }
 
+void DeskServer::toSession(std::function<void(GatewaySession&)> f) {
+    GatewaySession* session = &session_;
+    QMetaObject::invokeMethod(
+        session, [session, f = std::move(f)] { f(*session); }, Qt::AutoConnection);
+}
+
 void DeskServer::accept() {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
         const QString peer = Peer(*socket);
@@ -95,7 +101,10 @@ void DeskServer::accept() {
             continue;
         }
         auto client = std::make_unique<Client>();
-        client->id = session_.addClient(kProtocol, peer);
+        client->id = GatewaySession::NewClientId();
+        toSession([id = client->id, peer](GatewaySession& session) {
+            session.registerClient(id, kProtocol, peer);
+        });
         client->address = peer;
         client->socket = socket;
         socket->setParent(this);
@@ -140,7 +149,7 @@ void DeskServer::read(Client& client) {
 
 void DeskServer::frame(Client& client, const CommandContent& content) {
     for (const Request& request : client.requests.next(content))
-        session_.ask(client.id, request);
+        toSession([id = client.id, request](GatewaySession& session) { session.ask(id, request); });
 
     switch (panel_.update(client.id, content.panel)) {
     case PanelTransfer::Outcome::Taken:
@@ -148,14 +157,14 @@ void DeskServer::frame(Client& client, const CommandContent& content) {
         Record(QStringLiteral("desk client %1 holds the panel transfer (panel %2)")
                    .arg(client.id)
                    .arg(content.panel.address + 1));
-        session_.setPanelPart(panel_.part());
+        toSession([part = panel_.part()](GatewaySession& session) { session.setPanelPart(part); });
         break;
     case PanelTransfer::Outcome::Holding:
-        session_.setPanelPart(panel_.part());
+        toSession([part = panel_.part()](GatewaySession& session) { session.setPanelPart(part); });
         break;
     case PanelTransfer::Outcome::Released:
         Record(QStringLiteral("desk client %1 ended its panel transfer").arg(client.id));
-        session_.setPanelPart(std::nullopt);
+        toSession([](GatewaySession& session) { session.setPanelPart(std::nullopt); });
         break;
     case PanelTransfer::Outcome::Refused:
         if (!client.panelRefusedTold)
@@ -196,7 +205,7 @@ void DeskServer::drop(ClientId id, const QString& why) {
     socket->deleteLater();
     if (panel_.remove(id)) {
         Record(QStringLiteral("desk client %1 left holding the panel transfer: ended").arg(id));
-        session_.setPanelPart(std::nullopt);
+        toSession([](GatewaySession& session) { session.setPanelPart(std::nullopt); });
     }
     const CommandReaderCounts& n = client->reader.counts();
     Record(QStringLiteral("desk client %1 (%2) %3; %4 frames, %5 refused, %6 broken, %7 stray "
@@ -208,7 +217,7 @@ void DeskServer::drop(ClientId id, const QString& why) {
                .arg(n.malformed)
                .arg(n.broken)
                .arg(n.strayBytes));
-    session_.removeClient(id);
+    toSession([id](GatewaySession& session) { session.removeClient(id); });
 }
 
 } // namespace rove::gateway

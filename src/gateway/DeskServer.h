@@ -6,6 +6,10 @@
 // frames of 291 bytes as it comes, garbage skipped; a client whose unread output passes the
 // limit is dropped; connections past the most clients, or from an address the allow-list does
 // not name, are closed at once. Every connect, disconnect and refusal is logged.
+//
+// The server may live on a thread of its own (the gateway runs it so): then the link's thread
+// never waits on the desks' sockets, and what the server tells the session reaches it in order
+// through the session's event queue.
 
 #include "gateway/AllowList.h"
 #include "gateway/DeskRequests.h"
@@ -15,6 +19,7 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QTcpServer>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -48,7 +53,7 @@ public:
     std::optional<ClientId> panelHolder() const { return panel_.holder(); }
     // Bytes read from all clients since the start.
     quint64 bytesRead() const { return bytesRead_; }
-    // Closes every client and stops listening.
+    // Closes every client and stops listening; from the server's thread.
     void stop();
 
 private:
@@ -67,10 +72,13 @@ private:
     void frame(Client& client, const CommandContent& content);
     void broadcast(const QByteArray& statusFrame);
     void drop(ClientId id, const QString& why);
+    // Runs f on the session in the session's thread: at once when that is this one, otherwise
+    // queued, in order.
+    void toSession(std::function<void(GatewaySession&)> f);
 
     GatewaySession& session_;
     DeskServerOptions options_;
-    QTcpServer server_;
+    QTcpServer server_{this}; // a child, so that it moves to the server's thread with it
     std::map<ClientId, std::unique_ptr<Client>> clients_;
     PanelTransfer panel_;
     quint64 bytesRead_ = 0;

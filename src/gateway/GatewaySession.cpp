@@ -5,12 +5,21 @@
 #include "link/StatusEncoder.h"
 #include "log/EventLog.h"
 
+#include <QThread>
+#include <atomic>
+
 namespace rove::gateway {
 
 Q_LOGGING_CATEGORY(lcGateway, "rove.gateway", QtWarningMsg)
 
 void Record(const QString& text) {
-    EventLog::instance().record(lcGateway(), text);
+    EventLog& log = EventLog::instance();
+    if (QThread::currentThread() == log.thread()) {
+        log.record(lcGateway(), text);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        &log, [text] { EventLog::instance().record(lcGateway(), text); }, Qt::QueuedConnection);
 }
 
 namespace {
@@ -54,11 +63,21 @@ const CrosspointState& GatewaySession::state() const {
     return link_.state();
 }
 
+ClientId GatewaySession::NewClientId() {
+    static std::atomic<ClientId> next{1};
+    return next++;
+}
+
 ClientId GatewaySession::addClient(const QString& protocol, const QString& address) {
-    const ClientId id = nextClient_++;
-    clients_[id] = Requester{id, protocol, address};
-    queue_.addClient(id);
+    const ClientId id = NewClientId();
+    registerClient(id, protocol, address);
     return id;
+}
+
+void GatewaySession::registerClient(ClientId client, const QString& protocol,
+                                    const QString& address) {
+    clients_[client] = Requester{client, protocol, address};
+    queue_.addClient(client);
 }
 
 void GatewaySession::endRefusedRun(ClientId client) {

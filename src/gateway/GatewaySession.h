@@ -25,7 +25,8 @@ namespace rove::gateway {
 
 // "rove.gateway": clients, their requests and what became of them, refusals.
 Q_DECLARE_LOGGING_CATEGORY(lcGateway)
-// Records one line of the gateway in the event log (memory only until the event has ended).
+// Records one line of the gateway in the event log (memory only until the event has ended),
+// from any thread: the line is handed to the log's thread.
 void Record(const QString& text);
 
 class GatewaySession final : public QObject, private LinkView {
@@ -37,6 +38,10 @@ public:
 
     // A client of one of the servers; the number is new for every connection.
     ClientId addClient(const QString& protocol, const QString& address);
+    // A number for a new client, from any thread: a server on a thread of its own numbers its
+    // client with it and then registers it here, in the session's thread, before its requests.
+    static ClientId NewClientId();
+    void registerClient(ClientId client, const QString& protocol, const QString& address);
     // The client is gone: what it had waiting is dropped; what went out stays with the router.
     void removeClient(ClientId client);
     std::optional<Requester> requester(ClientId client) const;
@@ -96,7 +101,6 @@ private:
     LockOwners owners_;
     std::map<ClientId, Requester> clients_;
     std::map<ClientId, quint64> refusedRun_; // refusals since the client's last accepted request
-    ClientId nextClient_ = 1;
     std::vector<Sent> inFlight_;
     // settled during an answer step, told once the answer is out
     std::vector<std::pair<Request, RequestOutcome>> settled_;

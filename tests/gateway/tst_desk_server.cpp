@@ -145,7 +145,7 @@ void DeskServerTest::aFloodingDeskIsBoundedAndHoldsBackNoOther() {
     flood.send(frames);
     other.send(CommandBytes().ask(1, 2, 7).bytes);
     g.report();
-    QCOMPARE(g.session.queue().waiting(1), RequestQueue::kClientLimit - 1); // one went out
+    QCOMPARE(g.session.queue().waiting(), RequestQueue::kClientLimit - 1); // one went out
     QCOMPARE(std::uint8_t(g.answer()[2]), std::uint8_t(192 + 6)); // the other desk's, at once
     QCOMPARE(std::uint8_t(g.answer()[1]), std::uint8_t(192 + 1)); // the flood's first
     QCOMPARE(g.server->clientCount(), 2);
@@ -232,12 +232,14 @@ void DeskServerTest::oneDeskAtATimeHoldsThePanelTransfer() {
     b.send(CommandBytes().panel(0, true).bytes); // b would write panel 1: not passed on
     g.report();
     QCOMPARE(panelPart(), QByteArray("\x83\x81", 2));
-    QCOMPARE(g.server->panelHolder(), std::optional<ClientId>(1));
+    const std::optional<ClientId> holder = g.server->panelHolder();
+    QVERIFY(holder);
     a.send(CommandBytes().panel(127, false).bytes); // a closes its editor
     g.report();
     b.send(CommandBytes().panel(0, true).bytes);
     g.report();
     QCOMPARE(panelPart(), QByteArray("\x80\x81", 2));
+    QVERIFY(g.server->panelHolder() && g.server->panelHolder() != holder); // b holds it now
     b.socket.disconnectFromHost(); // leaving ends the transfer
     QVERIFY(g.waitForClients(1));
     g.report();

@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QThread>
 #include <csignal>
 #include <cstdio>
 #include <sys/socket.h>
@@ -99,6 +100,12 @@ int Run(int argc, char* argv[]) {
         log.flush();
         return 1;
     }
+    // the desks' sockets have a thread of their own: the link's thread, which answers the
+    // router, never polls them
+    QThread deskThread;
+    deskThread.setObjectName(QStringLiteral("desks"));
+    desk.moveToThread(&deskThread);
+    deskThread.start();
 
     // the link starts as the desktop's does: settling, the port opened from the settings
     powerOn.start();
@@ -107,7 +114,12 @@ int Run(int argc, char* argv[]) {
     link.setUpPort(&settings);
 
     const int status = QCoreApplication::exec();
-    desk.stop();
+    QMetaObject::invokeMethod(
+        &desk, [&desk] { desk.stop(); }, Qt::BlockingQueuedConnection);
+    deskThread.quit();
+    deskThread.wait();
+    // what the desks' thread handed over on its way out (clients gone, their log lines)
+    QCoreApplication::sendPostedEvents();
     link.exitRoutine();
     log.record(lcGateway(), QStringLiteral("rove-vodev-gateway stopped"));
     log.flush();
