@@ -68,11 +68,19 @@ bool AnyRequestOpen(const CrosspointState& state) {
     return open != 0;
 }
 
+// A message of several lines as one line of the log, its lines joined.
+QString OneLine(const QString& text) {
+    QStringList lines = text.split(QRegularExpression(QStringLiteral("[\\r\\n]+")));
+    lines.removeAll(QString());
+    return lines.join(QStringLiteral(" / "));
+}
+
 } // namespace
 
 void PortSet(const QString& device, bool ok, bool open, const QString& error) {
     if (!ok)
-        Record(lcErrors(), QStringLiteral("Port %1 refused: %2").arg(Device(device), error));
+        Record(lcErrors(),
+               QStringLiteral("Port %1 refused: %2").arg(Device(device), OneLine(error)));
     else
         Record(
             lcLink(),
@@ -179,10 +187,7 @@ void PanelWriteDone(int address) {
 }
 
 void ErrorShown(const QString& text) {
-    // a message of several lines is one line of the log, its lines joined
-    QStringList lines = text.split(QRegularExpression(QStringLiteral("[\\r\\n]+")));
-    lines.removeAll(QString());
-    Record(lcErrors(), QStringLiteral("Error shown: ") + lines.join(QStringLiteral(" / ")));
+    Record(lcErrors(), QStringLiteral("Error shown: ") + OneLine(text));
 }
 
 RequestWatch::Before::Before(const CrosspointState& state)

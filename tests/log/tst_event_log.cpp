@@ -109,14 +109,16 @@ void EventLogTest::requestsTheLinkDropsAreGivenUp() {
     f.system.fire();     // the router falls silent
     f.link.togglePort(); // the operator closes the port, and opens it again: it refuses
     f.line.refuseOpen = true;
+    f.line.refusalDetail = QStringLiteral("\n\nCheck the adapter.");
     f.link.togglePort();
     const QStringList lines = f.lines();
     ExpectInOrder(lines, {"requests: Route requested: source 3 to destination 1 (video, audio 1)",
                           "link: Waiting for the router: /dev/ttyS0",
                           "requests: Route given up: source 3 to destination 1 (video, audio 1)",
                           "link: Port closed: /dev/ttyS0"});
-    QVERIFY2(lines.last().startsWith("errors: Port /dev/ttyS0 refused: cannot open /dev/ttyS0"),
-             qPrintable(lines.last()));
+    // the refusal's message of two paragraphs is one line, without a written-out line break
+    QCOMPARE(lines.last(),
+             "errors: Port /dev/ttyS0 refused: cannot open /dev/ttyS0 / Check the adapter.");
 }
 
 void EventLogTest::locksAndUndo() {

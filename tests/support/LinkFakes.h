@@ -44,7 +44,7 @@ public:
     QString device() const override { return device_; }
     bool setOpen(bool open) override {
         if (open && refuseOpen) {
-            error_ = QStringLiteral("cannot open ") + device_;
+            error_ = QStringLiteral("cannot open ") + device_ + refusalDetail;
             return false;
         }
         open_ = open;
@@ -81,7 +81,8 @@ public:
     QList<QByteArray> written;
     qint64 busyOutput = 0;
     bool refuseOpen = false;
-    bool busy = false; // a refused open is another program's hold
+    QString refusalDetail; // added to the refusal's text, e.g. a second paragraph
+    bool busy = false;     // a refused open is another program's hold
 
 private:
     QString device_;
