@@ -4,8 +4,8 @@
 #include "matrix/MatrixCanvas.h"
 #include "matrix/MatrixGeometry.h"
 #include "matrix/Pictures.h"
-#include "matrix/TileCaption.h"
 #include "matrix/StripLayout.h"
+#include "matrix/TileCaption.h"
 
 #include <QHash>
 #include <QImage>
