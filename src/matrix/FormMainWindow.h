@@ -255,6 +255,7 @@ private:
     QLabel* labelPCEnable_ = nullptr;
     QLabel* linkLabel_ = nullptr;
     QLabel* linkMessage_ = nullptr; // LabelLinkMessage, made at the first loss of the line
+    QString linkMessageDevice_, linkMessageTail_; // what the note says, to place it again
     QLabel* pleaseWait_ = nullptr;
     StatusLineLabel* statusLine_ = nullptr;
     BlockingWindows* blocking_ = nullptr;

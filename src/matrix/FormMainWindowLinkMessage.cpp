@@ -54,6 +54,9 @@ void FormMainWindow::showLinkMessage(const QString& device, const QString& tail)
             QStringLiteral("background-color: rgb(255, 226, 160); color: black; padding: 0 4px;"
                            " border: 1px solid rgb(200, 150, 60);"));
     }
+    linkMessageDevice_ = device; // placed again when the window zooms
+    linkMessageTail_ = tail;
+    linkMessage_->setFont(labelPCEnable_->font()); // the type of the strip, zoomed with it
     linkMessage_->setToolTip(device + tail);
     // From the toolbar's buttons to the link label at the right end of the strip, over the
     // place of "Connected": the link waits for as long as the note stands, so "Connected" is

@@ -63,6 +63,8 @@ void FormMainWindow::applyZoom() {
     placeMarkersAgain();
     placeLayerButtons();
     placeSingleElements();
+    if (linkMessage_ && !linkMessage_->isHidden()) // the note keeps its place in the strip
+        showLinkMessage(linkMessageDevice_, linkMessageTail_);
     placeSourceMark();
     placeDestinationMark();
     const int padding = zoom.length(kStatusLinePadding);

@@ -49,6 +49,7 @@ private slots:
     void twiceTheSizeTwiceTheMatrix();
     void elementsGrowWithTheMatrix();
     void pointerChoosesTheTileUnderIt();
+    void lostLineNoteStaysInTheStrip();
     void neverSmallerThanDesigned();
     void longNamesEndInAnEllipsis_data();
     void longNamesEndInAnEllipsis();
@@ -158,6 +159,27 @@ void MatrixZoomTest::pointerChoosesTheTileUnderIt() {
     QTest::mouseMove(f.canvas(), QPoint(first.right() + 4, first.center().y()));
     QTest::qWait(20);
     QCOMPARE(w.selectedDestination(), kLastRow + 1);
+}
+
+// The note of a lost line, shown before the window grows, stands in the zoomed toolbar strip in
+// the strip's zoomed type, between the toolbar's buttons and the link label.
+void MatrixZoomTest::lostLineNoteStaysInTheStrip() {
+    ZoomFixture f;
+    f.startConnected(OwnColumnFrame());
+    f.window->lineLost(QStringLiteral("/dev/ttyUSB0"), QStringLiteral("the device was removed"));
+    auto* note = f.find<QLabel>(QStringLiteral("LabelLinkMessage"));
+    QWidget* indicator = f.find(QStringLiteral("LabelPCEnable"));
+    QWidget* link = f.find(QStringLiteral("DororIrivIzodoVada")); // the link label
+    const qreal points = note->font().pointSizeF();
+
+    f.zoomTo(2.0, 200);
+    QVERIFY(!note->isHidden());
+    QCOMPARE(note->geometry().top(), indicator->geometry().top());
+    QVERIFY(note->geometry().right() < link->geometry().left());
+    QVERIFY(note->geometry().left() >= f.window->zoom().origin.x());
+    QCOMPARE(note->font().pointSizeF(), 2 * points);
+    QCOMPARE(note->toolTip(), QStringLiteral("/dev/ttyUSB0 was lost (the device was removed). "
+                                             "Trying to open it again..."));
 }
 
 void MatrixZoomTest::neverSmallerThanDesigned() {
