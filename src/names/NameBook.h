@@ -9,6 +9,9 @@
 // A name is any text, the empty one included; it is kept and stored exactly as given. When the
 // settings file cannot be written, the new name is still kept, for the rest of the run, and the
 // caller is told so that the operator can be.
+//
+// The book lives on the application's main thread: every view reads and renames it there and
+// its signal arrives there, so nothing in it is locked.
 
 #include "names/NameProvider.h"
 

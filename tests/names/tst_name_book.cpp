@@ -125,10 +125,9 @@ void NameBookTest::renameStoresAndSignalsTheRow() {
 void NameBookTest::renameOrReset_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("resets");
-    QTest::newRow("as written") << "licbi_igt_esbue" << true;
-    QTest::newRow("upper case") << "LICBI_IGT_ESBUE" << true;
-    QTest::newRow("mixed case") << "Licbi_Igt_Esbue" << true;
-    QTest::newRow("leading blank") << " licbi_igt_esbue" << false;
+    // which texts are the reset text is IsNameResetText's (tst_names)
+    QTest::newRow("the reset text") << "Licbi_Igt_Esbue" << true;
+    QTest::newRow("the reset text after a blank") << " licbi_igt_esbue" << false;
     QTest::newRow("an ordinary name") << "Studio A" << false;
 }
 
