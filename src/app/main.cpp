@@ -1,7 +1,8 @@
 // rove-vodev: the operator's application for the 64 x 64 routing switcher. StartUp reads the
 // command line, creates the link's surroundings (the crosspoint state, the line, the link's
-// timers, the settings, the event log) and the main window, whose load sequence lays out the
-// matrix and opens the port; the application then runs until the main window's exit routine.
+// timers, the settings, the event log), the name book read from the settings, and the main
+// window, whose load sequence lays out the matrix and opens the port; the application then runs
+// until the main window's exit routine.
 
 #include "app/CommandLine.h"
 #include "app/EventLogStart.h"
@@ -13,6 +14,7 @@
 #include "matrix/FormMainWindow.h"
 #include "matrix/MessageSink.h"
 #include "matrix/WindowCommands.h"
+#include "names/NameBook.h"
 #include "panels/PanelModel.h"
 #include "settings/SettingsStore.h"
 
@@ -63,8 +65,11 @@ int StartUp(int argc, char* argv[]) {
     rove::RouterLink link(state, panel, line,
                           rove::LinkTimers{powerOn, system, packetReady, loadDelay, reopen});
     rove::MessageBoxSink messages;
+    // the names of the run: every view (the window, the panel editor, the routing file preview)
+    // reads them here
+    rove::NameBook names(settings);
 
-    rove::FormMainWindow window(link, settings, messages);
+    rove::FormMainWindow window(link, settings, names, messages);
     // the menus, toolbar keys and keys that lead to the other windows
     rove::WindowCommands commands(window, panel);
     QObject::connect(&window, &rove::FormMainWindow::exited, &application, &QApplication::quit,

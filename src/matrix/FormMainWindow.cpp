@@ -14,7 +14,7 @@
 #include "matrix/MatrixLine.h"
 #include "matrix/MatrixTile.h"
 #include "matrix/Pictures.h"
-#include "names/Names.h"
+#include "names/NameBook.h"
 #include "names/ui/NameDialog.h"
 #include "settings/RouterMode.h"
 
@@ -39,7 +39,19 @@ constexpr int kOuterSizeChecks = 50;
 
 FormMainWindow::FormMainWindow(RouterLink& link, SettingsStore& settings, MessageSink& messages,
                                QWidget* parent)
-    : QMainWindow(parent), link_(link), settings_(settings), messages_(messages),
+    : FormMainWindow(link, settings, std::make_unique<NameBook>(settings), messages, parent) {
+}
+
+FormMainWindow::FormMainWindow(RouterLink& link, SettingsStore& settings,
+                               std::unique_ptr<NameBook> ownNames, MessageSink& messages,
+                               QWidget* parent)
+    : FormMainWindow(link, settings, *ownNames, messages, parent) {
+    ownNames_ = std::move(ownNames);
+}
+
+FormMainWindow::FormMainWindow(RouterLink& link, SettingsStore& settings, NameBook& names,
+                               MessageSink& messages, QWidget* parent)
+    : QMainWindow(parent), link_(link), settings_(settings), names_(names), messages_(messages),
       state_(link.state()) {
     setObjectName(QStringLiteral("FormMainWindow"));
     setWindowIcon(QIcon(QPixmap::fromImage(pictures::ApplicationIcon(64))));
@@ -60,6 +72,8 @@ FormMainWindow::FormMainWindow(RouterLink& link, SettingsStore& settings, Messag
     state_.SourceCount = 64;
     state_.DestinationCount = 64;
     LayoutMatrix();
+    // a rename, from the naming dialog or from another view of the book, shows at once
+    connect(&names_, &NameBook::namesChanged, this, &FormMainWindow::showNames);
     setWindowState(Qt::WindowNoState);
     sizeAndPlaceWindow();
     refreshStatusLine();
@@ -107,11 +121,11 @@ void FormMainWindow::LayoutMatrix() {
             marker->raise();
         }
     }
-    // names from the settings, the defaults where none is stored
+    // the names as the book has them: read from the settings, the defaults where none is stored
     for (int i = 0; i < 64; ++i) {
         const auto r = static_cast<std::size_t>(i);
-        sourceTiles_[r]->setName(ReadSourceName(settings_, i));
-        destinationTiles_[r]->setName(ReadDestinationName(settings_, i));
+        sourceTiles_[r]->setName(names_.sourceName(i));
+        destinationTiles_[r]->setName(names_.destinationName(i));
     }
     // the tile grid, the lines through it and the buttons on the tiles
     for (int i = 0; i < 64; ++i) {

@@ -6,7 +6,9 @@
 // elements, LayoutMatrix, the window size and place, and the serial port set-up.
 //
 // It is the link's view (the link calls it after every status decoding and never touches a
-// widget itself) and the application's source of names (a name is its tile's caption).
+// widget itself) and a view of the names (NameBook): the tiles, their tooltips, the marker
+// tooltips and the status line show the book's names, and follow every rename at once, whether
+// the naming dialog or another view of the book made it.
 // Everything it runs on is handed in, so that tests run it on a scripted line with timers they
 // fire by hand and a settings file of their own.
 
@@ -19,6 +21,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -38,6 +41,7 @@ class MatrixCanvas;
 class MatrixLine;
 class MatrixTile;
 class MessageSink;
+class NameBook;
 class RouterLink;
 class SettingsStore;
 class StatusLineLabel;
@@ -46,6 +50,11 @@ class NameDialog;
 class FormMainWindow final : public QMainWindow, public LinkView, public NameProvider {
     Q_OBJECT
 public:
+    // names: the application's names, read from settings; both outlive the window.
+    FormMainWindow(RouterLink& link, SettingsStore& settings, NameBook& names,
+                   MessageSink& messages, QWidget* parent = nullptr);
+    // A window with a name book of its own, read from settings (a run with no other view of the
+    // names).
     FormMainWindow(RouterLink& link, SettingsStore& settings, MessageSink& messages,
                    QWidget* parent = nullptr);
     ~FormMainWindow() override;
@@ -79,9 +88,10 @@ public:
     void lineBusy(const QString& device) override;
     void lineLostCleared() override;
 
-    // The names: the captions of the tiles.
+    // The names, as the book has them (and the tiles show them).
     QString sourceName(int row) const override;
     QString destinationName(int row) const override;
+    NameBook& names() { return names_; }
 
     // H_tb: the toolbar's designed height in twips (the zoom leaves it as it is).
     int toolbarHeight() const;
@@ -156,7 +166,7 @@ signals:
     void webSiteRequested();
     // The link's moment for the panel editor to refresh itself (do_writeCP).
     void panelEditorRefreshDue();
-    // A name was changed through the naming dialog.
+    // The window shows a change of the names (by the naming dialog or from elsewhere).
     void namesChanged();
     // The exit routine has run: the port is closed and the application ends.
     void exited();
@@ -221,6 +231,10 @@ private:
     void pointerMovedOver(QPointF matrixTwips, QPointF global);
 
     // names
+    FormMainWindow(RouterLink& link, SettingsStore& settings, std::unique_ptr<NameBook> ownNames,
+                   MessageSink& messages, QWidget* parent);
+    void showNames(int nameIndex); // the book's change on the tiles and their tooltips
+    void showNameTooltips(int row);
     void acceptName(int nameEditIndex, const QString& text);
     void nameDialogFinished();
 
@@ -231,8 +245,10 @@ private:
     void toggleLayer(int layer);
     void showLayerButtons();
 
+    std::unique_ptr<NameBook> ownNames_; // the book, when the window has one of its own
     RouterLink& link_;
     SettingsStore& settings_;
+    NameBook& names_;
     MessageSink& messages_;
     CrosspointState& state_;
 

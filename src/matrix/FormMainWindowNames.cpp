@@ -1,14 +1,14 @@
-// The names of the main window: a name is its tile's caption. The naming dialog, what its OK
-// stores, the reset text, and the tooltips built from the names.
+// The names in the main window: the tiles' captions and the tooltips built from the names show
+// the name book, and follow its changes; the naming dialog, and what its OK asks of the book.
 
 #include "matrix/BlockingWindows.h"
 #include "matrix/FormMainWindow.h"
 #include "matrix/MatrixTile.h"
 #include "matrix/MessageSink.h"
 #include "matrix/ToolTips.h"
+#include "names/NameBook.h"
 #include "names/Names.h"
 #include "names/ui/NameDialog.h"
-#include "settings/SettingsStore.h"
 
 #include <QToolButton>
 
@@ -17,28 +17,47 @@
 namespace rove {
 
 QString FormMainWindow::sourceName(int row) const {
-    if (row < 0 || row > kLastRow)
-        return {};
-    return sourceTiles_[static_cast<std::size_t>(row)]->text();
+    return names_.sourceName(row);
 }
 
 QString FormMainWindow::destinationName(int row) const {
-    if (row < 0 || row > kLastRow)
-        return {};
-    return destinationTiles_[static_cast<std::size_t>(row)]->text();
+    return names_.destinationName(row);
+}
+
+void FormMainWindow::showNameTooltips(int row) {
+    const auto i = static_cast<std::size_t>(row);
+    const QString destination = names_.destinationName(row);
+    // names are text: a tooltip that would read as markup shows it literally
+    SetPlainToolTip(destinationTiles_[i], TileTooltip(row, destination));
+    SetPlainToolTip(sourceTiles_[i], TileTooltip(row, names_.sourceName(row)));
+    SetPlainToolTip(lockButtons_[i], QStringLiteral("Lock ") + destination);
+    SetPlainToolTip(lockRedButtons_[i], QStringLiteral("UnLock ") + destination);
 }
 
 void FormMainWindow::RefreshNameTooltips() {
-    for (int d = 0; d < 64; ++d) {
-        const auto i = static_cast<std::size_t>(d);
-        const QString destination = destinationTiles_[i]->text();
-        // names are text: a tooltip that would read as markup shows it literally
-        SetPlainToolTip(destinationTiles_[i], TileTooltip(d, destination));
-        SetPlainToolTip(sourceTiles_[i], TileTooltip(d, sourceTiles_[i]->text()));
-        SetPlainToolTip(lockButtons_[i], QStringLiteral("Lock ") + destination);
-        SetPlainToolTip(lockRedButtons_[i], QStringLiteral("UnLock ") + destination);
-    }
+    for (int row = 0; row < 64; ++row)
+        showNameTooltips(row);
     ++labelVersion_; // the marker tooltips take the new names at the next frame
+}
+
+void FormMainWindow::showNames(int nameIndex) {
+    if (nameIndex == NameBook::kAllNames) {
+        for (int row = 0; row < 64; ++row) {
+            const auto r = static_cast<std::size_t>(row);
+            sourceTiles_[r]->setName(names_.sourceName(row));
+            destinationTiles_[r]->setName(names_.destinationName(row));
+        }
+        RefreshNameTooltips();
+    } else if (nameIndex >= 0 && nameIndex < 2 * kDestinationNameIndex) {
+        const int row = nameIndex % kDestinationNameIndex;
+        MatrixTile* tile = nameIndex >= kDestinationNameIndex
+                               ? destinationTiles_[static_cast<std::size_t>(row)]
+                               : sourceTiles_[static_cast<std::size_t>(row)];
+        tile->setName(names_.name(nameIndex));
+        showNameTooltips(row);
+        ++labelVersion_; // the marker tooltips take the new name at the next frame
+    }
+    emit namesChanged();
 }
 
 NameDialog* FormMainWindow::nameDialog() const {
@@ -52,10 +71,7 @@ void FormMainWindow::OpenNameDialog(int nameEditIndex) {
         blocking_->raiseCurrent();
         return;
     }
-    const QString current = nameEditIndex >= kDestinationNameIndex
-                                ? destinationName(nameEditIndex - kDestinationNameIndex)
-                                : sourceName(nameEditIndex);
-    auto* dialog = new NameDialog(nameEditIndex, current, this);
+    auto* dialog = new NameDialog(nameEditIndex, names_.name(nameEditIndex), this);
     nameDialog_ = dialog;
     connect(dialog, &NameDialog::nameAccepted, this, &FormMainWindow::acceptName);
     connect(dialog, &NameDialog::helpRequested, this, &FormMainWindow::helpRequested);
@@ -65,35 +81,9 @@ void FormMainWindow::OpenNameDialog(int nameEditIndex) {
 }
 
 void FormMainWindow::acceptName(int nameEditIndex, const QString& text) {
-    bool written = true;
-    QString caption;
-    if (IsNameResetText(text)) {
-        for (int i = 0; i < 64; ++i) {
-            const auto r = static_cast<std::size_t>(i);
-            written =
-                StoreName(settings_, SourceNameKey(i), ResetSourceName(i), caption) && written;
-            sourceTiles_[r]->setName(caption);
-            written =
-                StoreName(settings_, DestinationNameKey(i), ResetDestinationName(i), caption) &&
-                written;
-            destinationTiles_[r]->setName(caption);
-        }
-    } else if (nameEditIndex >= kDestinationNameIndex) {
-        const int d = nameEditIndex - kDestinationNameIndex;
-        written = StoreName(settings_, DestinationNameKey(d), text, caption);
-        destinationTiles_[static_cast<std::size_t>(d)]->setName(caption);
-    } else {
-        written = StoreName(settings_, SourceNameKey(nameEditIndex), text, caption);
-        sourceTiles_[static_cast<std::size_t>(nameEditIndex)]->setName(caption);
-    }
-    RefreshNameTooltips();
-    emit namesChanged();
-    if (!written) {
-        nameWriteWarning_ =
-            QStringLiteral("The name could not be saved: the settings file \"%1\" cannot be "
-                           "written. The new name is shown until the application ends.")
-                .arg(settings_.filePath());
-    }
+    // the book stores the name (or resets them all) and tells this window, which shows it
+    if (names_.renameOrReset(nameEditIndex, text) == NameWrite::NotStored)
+        nameWriteWarning_ = names_.notStoredText();
 }
 
 void FormMainWindow::nameDialogFinished() {

@@ -19,6 +19,7 @@
 #include "matrix/MessageSink.h"
 #include "matrix/Stacking.h"
 #include "matrix/ToolTips.h"
+#include "names/NameBook.h"
 #include "settings/RouterMode.h"
 
 #include <QAction>
@@ -155,10 +156,10 @@ void FormMainWindow::labelRowMarkers(int row, const CrosspointState& state) {
     if (!renamed && labels.video == video && labels.audio1 == audio1 && labels.audio2 == audio2)
         return;
     if (markerNamesVersion_ != labelVersion_) {
-        // the names as the tiles show them, read once for all the rows after a change
-        for (std::size_t k = 0; k < 64; ++k) {
-            markerSourceNames_[k] = sourceTiles_[k]->text();
-            markerDestinationNames_[k] = destinationTiles_[k]->text();
+        // the names as the book has them, read once for all the rows after a change
+        for (int k = 0; k < 64; ++k) {
+            markerSourceNames_[static_cast<std::size_t>(k)] = names_.sourceName(k);
+            markerDestinationNames_[static_cast<std::size_t>(k)] = names_.destinationName(k);
         }
         markerNamesVersion_ = labelVersion_;
     }

@@ -5,6 +5,7 @@
 #include "matrix/AuxWindows.h"
 #include "matrix/BlockingWindows.h"
 #include "matrix/FormMainWindow.h"
+#include "names/NameBook.h"
 #include "names/ui/RoutingFileCommands.h"
 #include "panels/ui/PanelEditorHooks.h"
 #include "panels/ui/PanelEditorWindow.h"
@@ -24,9 +25,10 @@ WindowCommands::WindowCommands(FormMainWindow& window, PanelState& panel,
         ownPrompts_ = std::make_unique<QtRoutingFilePrompts>();
         prompts = ownPrompts_.get();
     }
-    // the commands apply what the operator approved in the preview (Load_delay's tick)
+    // the commands apply what the operator approved in the preview (Load_delay's tick); the
+    // preview and the event log name sources and destinations as the name book has them
     files_ = std::make_unique<RoutingFileCommands>(window.link(), window.settings(), *prompts,
-                                                   &window, &window);
+                                                   &window, &window.names());
     files_->holdWindow = [&blocking = window.blockingWindows()](QDialog* preview) {
         blocking.hold(preview);
         connect(preview, &QDialog::finished, &blocking, [&blocking, preview] {
@@ -111,7 +113,8 @@ void WindowCommands::showPanelEditor() {
         hooks.showHelp = [this] { showManual(); };
         hooks.settings = &window_.settings();
         hooks.mainWindow = &window_;
-        panelEditor_ = new PanelEditorWindow(panel_, window_.link().state(), window_, hooks);
+        panelEditor_ =
+            new PanelEditorWindow(panel_, window_.link().state(), window_.names(), hooks);
         blocking.hold(panelEditor_);
     }
     panelEditor_->show();

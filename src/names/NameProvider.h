@@ -1,7 +1,7 @@
 #pragma once
-// Where the names of sources and destinations come from. At run time a name is the caption of
-// its tile in the main window; other views (marker tooltips, the panel editor's buttons) ask
-// through this interface and never reach into the window.
+// Where the names of sources and destinations come from. At run time the names live in the
+// NameBook (NameBook.h); views (the main window's tiles and tooltips, the panel editor's buttons,
+// the routing file's change lines) ask through this interface and never keep a copy of their own.
 
 #include <QString>
 

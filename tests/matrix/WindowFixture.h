@@ -1,11 +1,13 @@
 #pragma once
 // The main window on a scripted line, with timers the test fires and a settings file of its own
-// in a temporary folder; message boxes are recorded instead of shown.
+// in a temporary folder, and the name book read from it; message boxes are recorded instead of
+// shown.
 
 #include "LinkFakes.h"
 #include "RecordingSink.h"
 #include "matrix/FormMainWindow.h"
 #include "matrix/MessageSink.h"
+#include "names/NameBook.h"
 #include "settings/SettingsStore.h"
 
 #include <QTemporaryDir>
@@ -18,18 +20,22 @@ struct WindowFixture {
     QTemporaryDir folder;
     QString settingsPath = folder.filePath(QStringLiteral("rove-vodev/settings.ini"));
     std::unique_ptr<SettingsStore> settings = std::make_unique<SettingsStore>(settingsPath);
+    std::unique_ptr<NameBook> names; // read from the settings at the start, as the application does
     LinkFixture link;
     RecordingSink messages;
     std::unique_ptr<FormMainWindow> window;
 
     // Creating the window runs its load sequence.
     FormMainWindow& start() {
-        window = std::make_unique<FormMainWindow>(link.link, *settings, messages);
+        window.reset();
+        names = std::make_unique<NameBook>(*settings);
+        window = std::make_unique<FormMainWindow>(link.link, *settings, *names, messages);
         return *window;
     }
     // The window closed and created again on the same settings file, as at the next run.
     FormMainWindow& restart() {
         window.reset();
+        names.reset();
         settings = std::make_unique<SettingsStore>(settingsPath);
         link.link.exitRoutine();
         return start();

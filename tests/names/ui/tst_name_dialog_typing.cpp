@@ -42,7 +42,7 @@ void NameDialogTypingTest::longNamesShowWhole() {
     QFETCH(bool, whole);
     ShownWindow f;
     QVERIFY(f.settings->write("Properties", "Src  4 Name", name));
-    f.window->LayoutMatrix();
+    f.names->load(); // the book reads the stored name again, and the window shows it
     NameDialog* dialog = OpenByDoubleClick(f, QStringLiteral("LabelSource_4"));
     QLineEdit* text = Text1(dialog);
     QCOMPARE(text->text(), name);
