@@ -7,6 +7,7 @@
 //
 //   build/bench/bench_wire [seconds (20)] [line rate factor (1)]
 
+#include "BenchLoop.h"
 #include "RealLink.h"
 #include "SimulatorProcess.h"
 
@@ -27,6 +28,8 @@
 
 using namespace rove;
 using namespace rove::test;
+using rove::bench::RunEventLoop;
+using rove::bench::Values;
 
 namespace {
 
@@ -103,29 +106,8 @@ private:
 };
 
 // "stats sent=1 answered=2 ... median=0.12 p99=0.3 max=0.5" as a map.
-QMap<QString, QString> Values(const QString& stats) {
-    QMap<QString, QString> values;
-    for (const QString& word : stats.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const qsizetype eq = word.indexOf(QLatin1Char('='));
-        if (eq > 0)
-            values.insert(word.left(eq), word.mid(eq + 1));
-    }
-    return values;
-}
 
 // Runs the event loop until done() (looked at every 5 ms, if given) or the time is up.
-void RunEventLoop(int ms, const std::function<bool()>& done = {}) {
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, [&] {
-        if (done())
-            loop.quit();
-    });
-    if (done)
-        check.start(5);
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 double ThreadCpuSeconds() {
     rusage usage{};

@@ -114,3 +114,27 @@ put("settings", "hand-written.ini", hand.encode())
 # a name of a control character and U+FEFF: written as "\x4" and the mark, it once read back as
 # its escaped form (the mark after the escape was dropped in decoding)
 put("settings", "mark-after-escape.ini", b"\x04\xef\xbb\xbft\x00\n")
+
+# --- command frames as a desktop sends them, for the gateway's framing and decoder; the first
+# byte seeds the piece sizes
+def command_frame(requests=(), codes=None, panel_address=0, write=False, panel=None):
+    layers = [[128 | s for s in video], [128 | a for a in audio1], [128 | a for a in audio2]]
+    for (layer, dest, source) in requests:
+        layers[layer][dest] = 192 | source
+    for dest, code in (codes or {}).items():
+        layers[0][dest] = code
+    f = [31] + layers[0] + layers[1] + layers[2]
+    f += [128 | panel_address, 129 if write else 128]
+    f += [128 | v for v in (panel or default_map)]
+    assert len(f) == 291
+    return f
+
+
+idle = command_frame()
+asking = command_frame(requests=[(0, 9, 5), (1, 9, 5), (2, 9, 5), (1, 63, 63)],
+                       codes={3: 39, 4: 40})
+writing = command_frame(panel_address=31, write=True, panel=[63 - (i % 64) for i in range(96)])
+put("command_frame", "idle-desktop", [7] + idle * 3)
+put("command_frame", "requests-and-codes", [200] + idle + asking + asking + idle)
+put("command_frame", "garbage-between", [1] + list(b"noise") + idle[:120] + writing +
+    [31, 31, 0, 255] + asking)

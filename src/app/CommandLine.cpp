@@ -2,12 +2,12 @@
 
 #include "link/PortOverride.h"
 #include "link/RouterLink.h"
+#include "settings/CommandLineText.h"
 #include "settings/SettingsStore.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <cstdio>
 
 namespace rove {
 
@@ -38,23 +38,6 @@ bool IsWindowSystemOption(const QString& name) {
     return names.contains(name);
 }
 
-void Print(FILE* stream, const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fflush(stream);
-}
-
-// The usage names the program as it is installed, not by the path it was started with.
-QString HelpText(const QCommandLineParser& parser) {
-    QString text = parser.helpText();
-    const QString usage = QStringLiteral("Usage: ");
-    if (text.startsWith(usage)) {
-        const qsizetype end = text.indexOf(QLatin1Char(' '), usage.size());
-        if (end > 0)
-            text.replace(usage.size(), end - usage.size(), QCoreApplication::applicationName());
-    }
-    return text;
-}
-
 } // namespace
 
 std::optional<int> ReadCommandLine(const QStringList& arguments, CommandLinePass pass,
@@ -78,14 +61,9 @@ std::optional<int> ReadCommandLine(const QStringList& arguments, CommandLinePass
     parser.addOption(config);
 
     const bool parsed = parser.parse(arguments);
-    if (parsed && parser.isSet(help)) {
-        Print(stdout, HelpText(parser));
-        return 0;
-    }
-    if (parsed && parser.isSet(version)) {
-        Print(stdout, QCoreApplication::applicationName() + QLatin1Char(' ') +
-                          QCoreApplication::applicationVersion() + QLatin1Char('\n'));
-        return 0;
+    if (parsed) {
+        if (const auto status = HelpOrVersion(parser, help, version))
+            return status;
     }
 
     QString error = parser.errorText();
@@ -103,8 +81,7 @@ std::optional<int> ReadCommandLine(const QStringList& arguments, CommandLinePass
             QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
     }
     if (!error.isEmpty()) {
-        Print(stderr, QCoreApplication::applicationName() + QStringLiteral(": ") + error +
-                          QStringLiteral("\n\n") + HelpText(parser));
+        PrintUsageError(parser, error);
         return kUsageExitStatus;
     }
     options.port = parser.value(port);
@@ -119,16 +96,8 @@ QString SettingsFilePath(const CommandLine& options) {
 }
 
 void ApplyPortOption(const CommandLine& options, const SettingsStore& settings) {
-    if (options.port.isEmpty())
-        return;
-    // the port number the link's set-up reads; one that is not a port number leaves port 1
-    bool isNumber = false;
-    int number = settings.read(QLatin1String(kCommPortSection), QLatin1String(kCommPortKey))
-                     .trimmed()
-                     .toInt(&isNumber);
-    if (!isNumber || number < kFirstPortNumber || number > kLastPortNumber)
-        number = kFirstPortNumber;
-    SetPortDeviceOverride(number, options.port);
+    if (!options.port.isEmpty())
+        SetPortDeviceOverride(ChosenPortNumber(settings), options.port);
 }
 
 } // namespace rove

@@ -47,6 +47,16 @@ QString PortDevice(int portNumber, const SettingsStore* settings) {
 #endif
 }
 
+int ChosenPortNumber(const SettingsStore& settings) {
+    bool isNumber = false;
+    const int number = settings.read(QLatin1String(kCommPortSection), QLatin1String(kCommPortKey))
+                           .trimmed()
+                           .toInt(&isNumber);
+    if (!isNumber || number < kFirstPortNumber || number > kLastPortNumber)
+        return kFirstPortNumber;
+    return number;
+}
+
 RouterLink::RouterLink(CrosspointState& state, PanelState& panel, SerialLine& line,
                        LinkTimers timers, LinkView* view)
     : state_(state), panel_(panel), line_(line), timers_(timers), view_(view ? view : &gNoView) {
@@ -124,10 +134,14 @@ void RouterLink::receiveEvent() {
 }
 
 void RouterLink::answer() {
+    const bool sending = isConnected() && line_.isOpen() && line_.outputCount() == 0 &&
+                         timers_.packetReady.isRunning();
+    if (beforeCommandFrame)
+        beforeCommandFrame(sending);
     lastCommandFrame_ = BuildCommandFrame(state_, panel_);
     if (!isConnected())
         return;
-    if (line_.isOpen() && line_.outputCount() == 0 && timers_.packetReady.isRunning()) {
+    if (sending) {
         line_.write(lastCommandFrame_);
         ++framesSent_;
     } else if (state_.LoadPending) {

@@ -42,6 +42,9 @@ inline constexpr int kLastPortNumber = 16;
 // the platform's n-th serial port ("/dev/ttyS<n-1>" on Linux, "COM<n>" on Windows).
 QString PortDevice(int portNumber, const SettingsStore* settings);
 
+// The port number the setting "CommPort" chooses, or the first port when it names none.
+int ChosenPortNumber(const SettingsStore& settings);
+
 class RouterLink {
 public:
     RouterLink(CrosspointState& state, PanelState& panel, SerialLine& line, LinkTimers timers,
@@ -52,6 +55,11 @@ public:
     void setView(LinkView* view);
     // Runs when Load_delay fires: applies the loaded routing file.
     std::function<void()> onApplyLoadedRouting;
+    // Runs in every answer step right before the command frame is built, told whether that
+    // frame will be written to the line. A request source other than the window (the gateway's
+    // queue) fills the request tables and the panel part here; it runs between a status frame
+    // and its answer, so it must be quick.
+    std::function<void(bool sending)> beforeCommandFrame;
 
     // The port set-up of the main window's load: the port number from the setting "CommPort"
     // (a value that is not a port number leaves it unchanged), then the port toggle opens it.

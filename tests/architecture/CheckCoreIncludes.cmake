@@ -1,5 +1,5 @@
-# Fails when a core source file includes a header of the window modules.
-set(core_dirs link settings panels names log)
+# Fails when a core or gateway source file includes a header of the window modules.
+set(core_dirs link settings panels names log gateway gateway/app)
 set(bad "")
 foreach(dir IN LISTS core_dirs)
     file(GLOB files ${SOURCE_DIR}/${dir}/*.h ${SOURCE_DIR}/${dir}/*.cpp)

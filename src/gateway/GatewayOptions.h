@@ -1,0 +1,67 @@
+#pragma once
+// The command line and settings of rove-vodev-gateway:
+//   --config DIR       settings in DIR/rove-vodev/gateway.ini; otherwise the per-user file
+//                      ($XDG_CONFIG_HOME/rove-vodev/gateway.ini) when there is one, else
+//                      /etc/rove-vodev/gateway.ini
+//   --port DEVICE      the router's device for this run; otherwise [Properties] CommPort and
+//                      [Ports] Com<n> as the desktop reads them
+//   --listen ADDRESS   the address the servers listen on, default 127.0.0.1
+//   --allow CIDR       repeatable; connections from other addresses are closed at once
+//   --desk-port N      the router's own frames for desktops, default 9291; 0 turns it off
+//   --max-clients N    connections served at once, default 256
+//   --version, --help
+// Every option but --config and --port has its key in section [Gateway] of the settings file
+// (Listen, Allow as a comma list, DeskPort, MaxClients); the command line wins. An unknown
+// option, an argument or a value that is not one ends the run with status 2.
+
+#include "gateway/AllowList.h"
+
+#include <QHostAddress>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace rove {
+class SettingsStore;
+}
+
+namespace rove::gateway {
+
+inline constexpr int kGatewayUsageStatus = 2;
+inline constexpr const char* kGatewaySection = "Gateway";
+
+struct GatewayCommandLine {
+    QString configFolder;
+    QString port;
+    std::optional<QString> listen;
+    QStringList allow;
+    std::optional<QString> deskPort;
+    std::optional<QString> maxClients;
+};
+
+// Reads the arguments (the program name first). Returns the exit status when the command line
+// ends the run: 0 after --help or --version, kGatewayUsageStatus after an error, with the text
+// printed.
+std::optional<int> ReadGatewayCommandLine(const QStringList& arguments,
+                                          GatewayCommandLine& options);
+
+// The settings file the command line chooses, or the default one.
+QString GatewaySettingsPath(const GatewayCommandLine& options);
+
+struct GatewayConfig {
+    QHostAddress listen{QHostAddress::LocalHost};
+    AllowList allow;
+    quint16 deskPort = 9291;
+    int maxClients = 256;
+};
+
+// The configuration from the command line and, for what it leaves out, the settings. False
+// with the reason in error for a value that is none (a listen address that is no address, a
+// subnet that is none, a port outside 0..65535, at most clients outside 1..65536).
+bool ResolveGatewayConfig(const GatewayCommandLine& options, const SettingsStore& settings,
+                          GatewayConfig& config, QString* error);
+
+// Makes --port DEVICE the device of the port number the settings choose.
+void ApplyGatewayPortOption(const GatewayCommandLine& options, const SettingsStore& settings);
+
+} // namespace rove::gateway

@@ -1,0 +1,118 @@
+#pragma once
+// The one place that knows the router's state and who asked for what. It sits on the link core
+// (RouterLink): between each status frame and its answer it takes a command frame's worth of
+// requests from the queue into the request tables and sets the panel part; after the answer it
+// tells every server, once, what the router reported: the status frame to pass on, the requests
+// the report settled and the locks that changed hands. Nothing here waits for a client.
+
+#include "gateway/LockOwners.h"
+#include "gateway/Request.h"
+#include "gateway/RequestQueue.h"
+#include "link/CommandDecoder.h"
+#include "link/LinkView.h"
+
+#include <QLoggingCategory>
+#include <QObject>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace rove {
+class RouterLink;
+}
+
+namespace rove::gateway {
+
+// "rove.gateway": clients, their requests and what became of them, refusals.
+Q_DECLARE_LOGGING_CATEGORY(lcGateway)
+// Records one line of the gateway in the event log (memory only until the event has ended),
+// from any thread: the line is handed to the log's thread.
+void Record(const QString& text);
+
+class GatewaySession final : public QObject, private LinkView {
+    Q_OBJECT
+public:
+    // Takes the link's view and its beforeCommandFrame hook for as long as it lives.
+    explicit GatewaySession(RouterLink& link, QObject* parent = nullptr);
+    ~GatewaySession() override;
+
+    // A client of one of the servers; the number is new for every connection.
+    ClientId addClient(const QString& protocol, const QString& address);
+    // A number for a new client, from any thread: a server on a thread of its own numbers its
+    // client with it and then registers it here, in the session's thread, before its requests.
+    static ClientId NewClientId();
+    void registerClient(ClientId client, const QString& protocol, const QString& address);
+    // The client is gone: what it had waiting is dropped; what went out stays with the router.
+    void removeClient(ClientId client);
+    std::optional<Requester> requester(ClientId client) const;
+
+    // A request of a client for the router. Refused (false, with a log line) while the router
+    // is not connected and past the client's bound of waiting requests.
+    bool ask(ClientId client, Request request);
+
+    // The panel part the router gets: a desktop's that holds the panel transfer, or none for
+    // the gateway's own idle part (address 0, no write, the default map).
+    void setPanelPart(const std::optional<AskedPanel>& part);
+
+    bool routerConnected() const { return connected_; }
+    const CrosspointState& state() const;
+    const LockOwners& lockOwners() const { return owners_; }
+    const RequestQueue& queue() const { return queue_; }
+    // Requests sent to the router and not yet settled.
+    int inFlight() const { return static_cast<int>(inFlight_.size()); }
+    // The status frame of the router's last report as the servers pass it on; empty until the
+    // router is connected.
+    const QByteArray& lastStatusFrame() const { return lastStatusFrame_; }
+
+signals:
+    // The router's report of one status frame, in the connected state, as a status frame to
+    // pass on. Emitted after the router's frame was answered.
+    void routerFrame(const QByteArray& statusFrame);
+    void requestSettled(const rove::gateway::Request& request,
+                        rove::gateway::RequestOutcome outcome);
+    void lockChanged(const rove::gateway::LockOwners::Change& change);
+    void routerConnectedChanged(bool connected);
+
+private:
+    struct Sent {
+        Request request;
+        bool lockedBefore = false; // a lock toggle: the lock when it went out
+    };
+
+    // LinkView
+    void statusRefresh(const StatusRefresh& refresh, const CrosspointState& state) override;
+    void connectedChanged(bool connected) override;
+    void portOpenChanged(bool) override {}
+    void portError(const QString&) override {}
+    void panelRefresh() override {}
+
+    void beforeCommandFrame(bool sending);
+    bool blocked(const Request& request) const;
+    void send(const Request& request);
+    void settle(std::size_t index, RequestOutcome outcome);
+    void settleReported();
+    void giveUpEverything();
+    void announce();
+    QString who(ClientId client) const;
+    void endRefusedRun(ClientId client);
+
+    RouterLink& link_;
+    RequestQueue queue_;
+    LockOwners owners_;
+    std::map<ClientId, Requester> clients_;
+    std::map<ClientId, quint64> refusedRun_; // refusals since the client's last accepted request
+    std::vector<Sent> inFlight_;
+    // settled during an answer step, told once the answer is out
+    std::vector<std::pair<Request, RequestOutcome>> settled_;
+    std::vector<LockOwners::Change> lockChanges_;
+    RowFlags codeInLastFrame_{}; // the last frame sent carried a lock or undo code for it
+    bool lastFrameSent_ = false;
+    std::optional<AskedPanel> panelPart_;
+    bool connected_ = false;
+    QByteArray lastStatusFrame_;
+};
+
+} // namespace rove::gateway
+
+Q_DECLARE_METATYPE(rove::gateway::Request)
+Q_DECLARE_METATYPE(rove::gateway::RequestOutcome)

@@ -1,0 +1,54 @@
+#include "gateway/Request.h"
+
+namespace rove::gateway {
+
+QString Describe(const Requester& who) {
+    if (who.isRouter())
+        return QStringLiteral("the router");
+    return QStringLiteral("%1 client %2 (%3)").arg(who.protocol).arg(who.client).arg(who.address);
+}
+
+bool IsValid(const Request& request) {
+    const auto in = [](int n, int last) { return n >= 0 && n <= last; };
+    if (!in(request.destination, 63))
+        return false;
+    switch (request.kind) {
+    case RequestKind::Route:
+        return in(request.layer, 2) && in(request.source, 63);
+    case RequestKind::LockToggle:
+        return true;
+    case RequestKind::Undo:
+        return request.undoLayers >= 1 && request.undoLayers <= 7;
+    }
+    return false;
+}
+
+QString Describe(const Request& request) {
+    const QString destination = QString::number(request.destination + 1);
+    switch (request.kind) {
+    case RequestKind::Route:
+        return QStringLiteral("route source %1 to destination %2 on layer %3")
+            .arg(request.source + 1)
+            .arg(destination)
+            .arg(request.layer + 1);
+    case RequestKind::LockToggle:
+        return QStringLiteral("lock toggle of destination ") + destination;
+    case RequestKind::Undo:
+        return QStringLiteral("undo of destination ") + destination;
+    }
+    return QString();
+}
+
+QString Describe(RequestOutcome outcome) {
+    switch (outcome) {
+    case RequestOutcome::Done:
+        return QStringLiteral("done");
+    case RequestOutcome::Superseded:
+        return QStringLiteral("superseded by a later request");
+    case RequestOutcome::Lost:
+        return QStringLiteral("given up: the router was lost");
+    }
+    return QString();
+}
+
+} // namespace rove::gateway

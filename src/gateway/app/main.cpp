@@ -1,0 +1,133 @@
+// rove-vodev-gateway: owns the router's line and serves the router to many desks over TCP. It
+// runs the link core as the desktop does (the same line, timers, settle and watchdog, loss and
+// re-open), answers every status frame itself, and serves what the router reports to its
+// clients. SIGTERM and SIGINT end it cleanly: clients closed, the port closed, the log flushed.
+
+#include "gateway/DeskServer.h"
+#include "gateway/GatewayOptions.h"
+#include "gateway/GatewaySession.h"
+#include "gateway/JournalSink.h"
+#include "link/DeviceLine.h"
+#include "link/Framing.h"
+#include "link/QtLinkTimer.h"
+#include "link/RouterLink.h"
+#include "log/EventLog.h"
+#include "settings/SettingsStore.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QThread>
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace rove;
+using namespace rove::gateway;
+
+int gSignalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(gSignalPipe[1], &byte, 1);
+}
+
+// SIGTERM and SIGINT become a quit of the event loop, outside the signal handler.
+bool WatchSignals(QCoreApplication& application) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0)
+        return false;
+    auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, &application);
+    QObject::connect(notifier, &QSocketNotifier::activated, &application, [&application] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t n = ::read(gSignalPipe[0], &byte, 1);
+        EventLog::instance().record(lcGateway(), QStringLiteral("stopping on a signal"));
+        application.quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    return ::sigaction(SIGTERM, &action, nullptr) == 0 &&
+           ::sigaction(SIGINT, &action, nullptr) == 0;
+}
+
+int Run(int argc, char* argv[]) {
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("rove-vodev-gateway"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ROVE_VERSION));
+    GatewayCommandLine options;
+    if (const auto status = ReadGatewayCommandLine(QCoreApplication::arguments(), options))
+        return *status;
+
+    SettingsStore settings(GatewaySettingsPath(options));
+    GatewayConfig config;
+    QString error;
+    if (!ResolveGatewayConfig(options, settings, config, &error)) {
+        std::fprintf(stderr, "rove-vodev-gateway: %s (settings %s)\n", qPrintable(error),
+                     qPrintable(settings.filePath()));
+        return kGatewayUsageStatus;
+    }
+    ApplyGatewayPortOption(options, settings);
+    EventLog& log = EventLog::instance();
+    log.setSink(std::make_unique<JournalSink>(std::make_unique<EventLogFile>(GatewayLogPath())));
+    log.record(lcGateway(), QStringLiteral("rove-vodev-gateway %1 started; settings %2")
+                                .arg(QCoreApplication::applicationVersion(), settings.filePath()));
+    if (!WatchSignals(application))
+        log.record(lcGateway(), QStringLiteral("signals cannot be watched: stop it with SIGKILL"));
+
+    CrosspointState state;
+    PanelState panel;
+    DeviceLine line;
+    QtLinkTimer powerOn(kPowerOnIntervalMs);
+    QtLinkTimer system(kSystemIntervalMs);
+    QtLinkTimer packetReady(kPacketReadyIntervalMs);
+    QtLinkTimer loadDelay(kLoadDelayIntervalMs);
+    QtLinkTimer reopen(kReopenIntervalMs);
+    RouterLink link(state, panel, line,
+                    LinkTimers{powerOn, system, packetReady, loadDelay, reopen});
+    GatewaySession session(link);
+
+    DeskServerOptions deskOptions;
+    deskOptions.listen = config.listen;
+    deskOptions.port = config.deskPort;
+    deskOptions.maxClients = config.maxClients;
+    deskOptions.allow = config.allow;
+    DeskServer desk(session, deskOptions);
+    if (config.deskPort != 0 && !desk.start(&error)) {
+        log.record(lcGateway(), error);
+        log.flush();
+        return 1;
+    }
+    // the desks' sockets have a thread of their own: the link's thread, which answers the
+    // router, never polls them
+    QThread deskThread;
+    deskThread.setObjectName(QStringLiteral("desks"));
+    desk.moveToThread(&deskThread);
+    deskThread.start();
+
+    // the link starts as the desktop's does: settling, the port opened from the settings
+    powerOn.start();
+    system.start();
+    link.DecodeStatusFrame(QByteArray(kStatusFrameLength, char(128)));
+    link.setUpPort(&settings);
+
+    const int status = QCoreApplication::exec();
+    QMetaObject::invokeMethod(
+        &desk, [&desk] { desk.stop(); }, Qt::BlockingQueuedConnection);
+    deskThread.quit();
+    deskThread.wait();
+    // what the desks' thread handed over on its way out (clients gone, their log lines)
+    QCoreApplication::sendPostedEvents();
+    link.exitRoutine();
+    log.record(lcGateway(), QStringLiteral("rove-vodev-gateway stopped"));
+    log.flush();
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    return Run(argc, argv);
+}

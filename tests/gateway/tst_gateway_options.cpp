@@ -1,0 +1,118 @@
+// The gateway's configuration: the command line first, then [Gateway] of gateway.ini, then the
+// defaults; values that are none are refused with the reason.
+
+#include "gateway/GatewayOptions.h"
+#include "settings/SettingsStore.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace rove;
+using namespace rove::gateway;
+
+class GatewayOptionsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void commandLineWinsOverTheSettings_data();
+    void commandLineWinsOverTheSettings();
+    void valuesThatAreNoneAreRefused_data();
+    void valuesThatAreNoneAreRefused();
+    void configFolderChoosesTheFile();
+};
+
+void GatewayOptionsTest::commandLineWinsOverTheSettings_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("settings"); // key=value in [Gateway]
+    QTest::addColumn<QString>("listen");
+    QTest::addColumn<int>("deskPort");
+    QTest::addColumn<int>("maxClients");
+    QTest::addColumn<QString>("allowed");    // an address the allow-list must let in
+    QTest::addColumn<QString>("notAllowed"); // one it must keep out, or empty
+    QTest::newRow("defaults") << QStringList{} << QStringList{} << "127.0.0.1" << 9291 << 256
+                              << "192.0.2.1"
+                              << "";
+    QTest::newRow("settings") << QStringList{}
+                              << QStringList{"Listen=0.0.0.0", "DeskPort=0", "MaxClients=10",
+                                             "Allow=10.0.0.0/8, 192.168.1.0/24"}
+                              << "0.0.0.0" << 0 << 10 << "192.168.1.7"
+                              << "192.168.2.1";
+    QTest::newRow("command line wins")
+        << QStringList{"--listen", "::1",     "--desk-port", "9300",    "--max-clients",
+                       "3",        "--allow", "127.0.0.0/8", "--allow", "::1"}
+        << QStringList{"Listen=0.0.0.0", "DeskPort=0", "MaxClients=10", "Allow=10.0.0.0/8"} << "::1"
+        << 9300 << 3 << "::1"
+        << "10.0.0.1";
+}
+
+void GatewayOptionsTest::commandLineWinsOverTheSettings() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, settings);
+    QFETCH(QString, listen);
+    QFETCH(int, deskPort);
+    QFETCH(int, maxClients);
+    QFETCH(QString, allowed);
+    QFETCH(QString, notAllowed);
+    QTemporaryDir dir;
+    SettingsStore store(dir.filePath("gateway.ini"));
+    for (const QString& pair : settings)
+        QVERIFY(store.write("Gateway", pair.section('=', 0, 0), pair.section('=', 1)));
+    GatewayCommandLine options;
+    QCOMPARE(ReadGatewayCommandLine(QStringList{"rove-vodev-gateway"} + arguments, options),
+             std::nullopt);
+    GatewayConfig config;
+    QString error;
+    QVERIFY2(ResolveGatewayConfig(options, store, config, &error), qPrintable(error));
+    QCOMPARE(config.listen, QHostAddress(listen));
+    QCOMPARE(int(config.deskPort), deskPort);
+    QCOMPARE(config.maxClients, maxClients);
+    QVERIFY(config.allow.allows(QHostAddress(allowed)));
+    if (!notAllowed.isEmpty())
+        QVERIFY(!config.allow.allows(QHostAddress(notAllowed)));
+}
+
+void GatewayOptionsTest::valuesThatAreNoneAreRefused_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("listen") << QStringList{"--listen", "example.invalid"} << ""
+                            << "address";
+    QTest::newRow("allow in the settings") << QStringList{} << "Allow=10.0.0.0/8,nothing"
+                                           << "'nothing' is not a subnet";
+    QTest::newRow("desk port") << QStringList{} << "DeskPort=-1"
+                               << "port number";
+    QTest::newRow("max clients") << QStringList{"--max-clients", "0"} << ""
+                                 << "number of clients";
+}
+
+void GatewayOptionsTest::valuesThatAreNoneAreRefused() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, setting);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    SettingsStore store(dir.filePath("gateway.ini"));
+    if (!setting.isEmpty())
+        QVERIFY(store.write("Gateway", setting.section('=', 0, 0), setting.section('=', 1)));
+    GatewayCommandLine options;
+    QCOMPARE(ReadGatewayCommandLine(QStringList{"rove-vodev-gateway"} + arguments, options),
+             std::nullopt);
+    GatewayConfig config;
+    QString error;
+    QVERIFY(!ResolveGatewayConfig(options, store, config, &error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
+}
+
+void GatewayOptionsTest::configFolderChoosesTheFile() {
+    GatewayCommandLine options;
+    QVERIFY(!ReadGatewayCommandLine({"rove-vodev-gateway", "--config", "/srv/desk"}, options));
+    QCOMPARE(GatewaySettingsPath(options), QStringLiteral("/srv/desk/rove-vodev/gateway.ini"));
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    QCOMPARE(GatewaySettingsPath(GatewayCommandLine{}).startsWith(home.path()) ||
+                 GatewaySettingsPath(GatewayCommandLine{}) ==
+                     QStringLiteral("/etc/rove-vodev/gateway.ini"),
+             true);
+}
+
+QTEST_GUILESS_MAIN(GatewayOptionsTest)
+#include "tst_gateway_options.moc"
