@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+#include <optional>
 
 using namespace rove;
 using namespace rove::test;
@@ -117,22 +118,49 @@ struct GatewayLog {
         }
         return at;
     }
-    // The time of the latest of the lines that hold one of these, or -1 while one is missing.
+    // The time of the latest of the lines that hold one of these, once all are there; -1 when
+    // one has not come in kDeskWaitMs.
     qint64 latestAt(const QStringList& lines) {
         qint64 latest = -1;
-        for (const QString& what : lines) {
-            const qint64 at = lastAt(what);
-            if (at < 0)
-                return -1;
-            latest = std::max(latest, at);
-        }
-        return latest;
+        const auto all = [&] {
+            latest = -1;
+            for (const QString& what : lines) {
+                const qint64 at = lastAt(what);
+                if (at < 0)
+                    return false;
+                latest = std::max(latest, at);
+            }
+            return true;
+        };
+        return QTest::qWaitFor(all, kDeskWaitMs) ? latest : -1;
     }
 };
 
 // A real click in the middle of a widget.
 bool ClickMiddle(const QWidget* widget) {
     return RealClick(widget, widget->rect().center());
+}
+
+// A real click on what asks for a change, then how long after the router's report the watched
+// window showed it: from the latest of the gateway's log lines that hold one of `reported` to
+// the window's first paint with the change. Nothing, with why, when either is missing.
+std::optional<qint64> ShownAfterReport(const QWidget* ask, ShownWatch& watch, GatewayLog& log,
+                                       const QStringList& reported, QString& why) {
+    if (!ClickMiddle(ask)) {
+        why = QStringLiteral("xdotool failed");
+        return std::nullopt;
+    }
+    const qint64 shown = watch.wait(kDeskWaitMs);
+    if (shown < 0) {
+        why = QStringLiteral("the other desk's window did not show it");
+        return std::nullopt;
+    }
+    const qint64 report = log.latestAt(reported);
+    if (report < 0) {
+        why = QStringLiteral("the gateway logged no report of it: ") + log.text.right(2000);
+        return std::nullopt;
+    }
+    return shown - report;
 }
 
 } // namespace
@@ -189,19 +217,17 @@ void TwoDesksTest::twoDesksRouteAndLockTheSameRouter() {
         return r.layer1Source == 5 && !r.otherLayersDiffer;
     };
     ShownWatch routeShown(&b.window, routed);
-    QVERIFY(ClickMiddle(ok));
-    const qint64 routeSeenByB = routeShown.wait(kDeskWaitMs);
-    QVERIFY2(routeSeenByB > 0, "desk B's window did not show desk A's route");
+    QString why;
+    const auto routeDelay =
+        ShownAfterReport(ok, routeShown, log,
+                         {QStringLiteral("route source 6 to destination 10 on layer 1 for desk"),
+                          QStringLiteral("route source 6 to destination 10 on layer 2 for desk"),
+                          QStringLiteral("route source 6 to destination 10 on layer 3 for desk")},
+                         why);
+    QVERIFY2(routeDelay, qPrintable(QStringLiteral("desk A's route: ") + why));
+    qInfo("desk B's window showed desk A's route %lld ms after the router's report", *routeDelay);
     QCOMPARE(sim.command(QStringLiteral("status 10")),
              QStringLiteral("ok dest 10 layer1 6 layer2 6 layer3 6 unlocked"));
-    // the router's report, as the gateway settled desk A's three requests with it
-    const qint64 routeReported =
-        log.latestAt({QStringLiteral("route source 6 to destination 10 on layer 1 for desk"),
-                      QStringLiteral("route source 6 to destination 10 on layer 2 for desk"),
-                      QStringLiteral("route source 6 to destination 10 on layer 3 for desk")});
-    QVERIFY2(routeReported > 0, qPrintable(log.text.right(2000)));
-    qInfo("desk B's window showed desk A's route %lld ms after the router's report",
-          routeSeenByB - routeReported);
 
     // desk B: destination 10 chosen with the pointer, the connection it offers cancelled, then
     // its lock button
@@ -216,15 +242,12 @@ void TwoDesksTest::twoDesksRouteAndLockTheSameRouter() {
     auto* lockB = b.find<QToolButton>(QStringLiteral("CommandDestinationLock_9"));
     QVERIFY(lockB->isVisible());
     ShownWatch lockShown(&a.window, [&a] { return a.destination(9)->routing().locked; });
-    QVERIFY(ClickMiddle(lockB));
-    const qint64 lockSeenByA = lockShown.wait(kDeskWaitMs);
-    QVERIFY2(lockSeenByA > 0, "desk A's window did not show desk B's lock");
+    const auto lockDelay = ShownAfterReport(lockB, lockShown, log,
+                                            {QStringLiteral("destination 10 locked by desk")}, why);
+    QVERIFY2(lockDelay, qPrintable(QStringLiteral("desk B's lock: ") + why));
+    qInfo("desk A's window showed desk B's lock %lld ms after the router's report", *lockDelay);
     QCOMPARE(sim.command(QStringLiteral("status 10")),
              QStringLiteral("ok dest 10 layer1 6 layer2 6 layer3 6 locked"));
-    const qint64 lockReported = log.lastAt(QStringLiteral("destination 10 locked by desk"));
-    QVERIFY2(lockReported > 0, qPrintable(log.text.right(2000)));
-    qInfo("desk A's window showed desk B's lock %lld ms after the router's report",
-          lockSeenByA - lockReported);
 
     // desk A unlocks it from its chosen destination's button, as on the serial line
     QVERIFY(a.bringToFront());
@@ -232,15 +255,12 @@ void TwoDesksTest::twoDesksRouteAndLockTheSameRouter() {
     QTRY_VERIFY(lockA->isVisible());
     QTRY_VERIFY(b.destination(9)->routing().locked); // its own lock, as the router reported it
     ShownWatch unlockShown(&b.window, [&b] { return !b.destination(9)->routing().locked; });
-    QVERIFY(ClickMiddle(lockA));
-    const qint64 unlockSeenByB = unlockShown.wait(kDeskWaitMs);
-    QVERIFY2(unlockSeenByB > 0, "desk B's window did not show desk A's unlock");
+    const auto unlockDelay = ShownAfterReport(
+        lockA, unlockShown, log, {QStringLiteral("destination 10 unlocked by desk")}, why);
+    QVERIFY2(unlockDelay, qPrintable(QStringLiteral("desk A's unlock: ") + why));
+    qInfo("desk B's window showed desk A's unlock %lld ms after the router's report", *unlockDelay);
     QCOMPARE(sim.command(QStringLiteral("status 10")),
              QStringLiteral("ok dest 10 layer1 6 layer2 6 layer3 6 unlocked"));
-    const qint64 unlockReported = log.lastAt(QStringLiteral("destination 10 unlocked by desk"));
-    QVERIFY2(unlockReported > 0, qPrintable(log.text.right(2000)));
-    qInfo("desk B's window showed desk A's unlock %lld ms after the router's report",
-          unlockSeenByB - unlockReported);
 
     QVERIFY2(a.messages.warnings.isEmpty() && b.messages.warnings.isEmpty(),
              qPrintable((a.messages.warnings + b.messages.warnings).join(QLatin1Char('\n'))));
