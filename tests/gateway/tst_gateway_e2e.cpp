@@ -4,68 +4,16 @@
 // and every desk sees it; the command line and a clean stop on SIGTERM.
 
 #include "RealLink.h"
+#include "RunningGateway.h"
 #include "ScriptedDesk.h"
 #include "SimulatorProcess.h"
 #include "link/Requests.h"
 
 #include <QProcess>
-#include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 
-#ifndef ROVE_GATEWAY_PATH
-#error "ROVE_GATEWAY_PATH names the built gateway"
-#endif
-
 using namespace rove::test;
-
-namespace {
-
-constexpr int kRouterWaitMs = 15000; // the gateway settles on the router in about 1.3 s
-
-// A port nobody listens on now.
-quint16 FreePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-struct RunningGateway {
-    explicit RunningGateway(quint16 deskPort = FreePort()) : port(deskPort) {}
-    QTemporaryDir config;
-    QProcess process;
-    quint16 port;
-
-    bool start(const QStringList& more) {
-        process.setProgram(QStringLiteral(ROVE_GATEWAY_PATH));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_STATE_HOME"), config.path() + QStringLiteral("/state"));
-        process.setProcessEnvironment(env);
-        process.setArguments(
-            QStringList{"--config", config.path(), "--desk-port", QString::number(port)} + more);
-        process.start();
-        return process.waitForStarted(kDeskWaitMs);
-    }
-    // Connects a desk once the gateway listens.
-    bool connect(Desk& desk) {
-        for (int i = 0; i < 100; ++i) {
-            if (desk.connectTo(port))
-                return true;
-            desk.socket.abort();
-            QTest::qWait(50);
-        }
-        return false;
-    }
-    ~RunningGateway() {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(kDeskWaitMs);
-        }
-    }
-};
-
-} // namespace
 
 class GatewayEndToEndTest : public QObject {
     Q_OBJECT
