@@ -10,6 +10,7 @@
 #include "names/ui/NameDialog.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QWindow>
 
 using namespace rove;
@@ -28,8 +29,9 @@ struct DesktopFixture : DialogsFixture {
         frame(ZeroStatusFrame());
         return int(static_cast<std::uint8_t>(link.link.lastCommandFrame()[1 + d]));
     }
-    bool pointAt(const QWidget* widget) {
-        const QPoint at = widget->mapToGlobal(widget->rect().center());
+    // `nudge` pixels right of the centre: a second move to the same tile is a real move.
+    bool pointAt(const QWidget* widget, int nudge = 0) {
+        const QPoint at = widget->mapToGlobal(widget->rect().center()) + QPoint(nudge, 0);
         const bool done = Xdotool(
             {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
         QTest::qWait(50);
@@ -114,9 +116,15 @@ void DesktopDeskKeysTest::maximisedTheMatrixZooms() {
         canvas->width() - zoom.origin.x() - zoom.length(WindowWidth(w.toolbarHeight()));
     QVERIFY(std::abs(right - zoom.origin.x()) <= 1);
     // the real pointer chooses the tile under it
+    // (pointed at again while it has not chosen it: a loaded window system may still be
+    // settling the maximised window's place when the first move arrives)
     for (int row : {33, 2}) {
-        QVERIFY(f.pointAt(f.destinationTile(row)));
-        QTRY_COMPARE(w.selectedDestination(), row);
+        QDeadlineTimer deadline(10000);
+        for (int moves = 0; w.selectedDestination() != row && !deadline.hasExpired(); ++moves) {
+            QVERIFY(f.pointAt(f.destinationTile(row), moves % 2));
+            QTest::qWait(200);
+        }
+        QCOMPARE(w.selectedDestination(), row);
     }
     QVERIFY(f.destinationTile(2)->width() > 80);
 
