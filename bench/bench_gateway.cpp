@@ -222,10 +222,16 @@ int main(int argc, char** argv) {
     // request path: the asker asks for another source on destination 2 once a second; with
     // "requests" every desk asks for a place of its own (after the asker's and the changer's)
     // once a second, the desks' asks spread over the second
+    // each request asks for another source than the last one asked for its place (two desks
+    // share a place where there are more desks than places), so that each changes the route
+    QMap<int, int> lastAsked;
     const auto ask = [&](int layer, int destination) {
-        const int current =
-            asker.lastFrame.size() == 291 ? Reported(asker.lastFrame, layer, destination) : 1;
-        const int source = current % 64 + 1; // always another one
+        const int place = (layer - 1) * 64 + destination - 1;
+        const int current = lastAsked.value(
+            place,
+            asker.lastFrame.size() == 291 ? Reported(asker.lastFrame, layer, destination) : 1);
+        const int source = current % 64 + 1;
+        lastAsked[place] = source;
         asked.push_back({MonotonicNs(), destination, layer, source});
         return CommandBytes().ask(layer, destination, source).bytes;
     };
