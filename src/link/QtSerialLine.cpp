@@ -144,7 +144,9 @@ QByteArray QtSerialLine::readAll() {
 bool QtSerialLine::setOpen(bool open) {
     errorText_.clear();
     wakeAfter_ = 0;
+#if defined(Q_OS_UNIX)
     haveSettings_ = false;
+#endif
     lossPending_ = false;
     busy_ = false;
     if (!open) {

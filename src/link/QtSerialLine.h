@@ -49,9 +49,11 @@ private:
     QString errorText_;
     bool lossPending_ = false; // a loss is reported once the port's own handler has returned
     bool busy_ = false;
-    int wakeAfter_ = 0;         // the least read count set on the open port; 0: the port's own
+    int wakeAfter_ = 0; // the least read count set on the open port; 0: the port's own
+#if defined(Q_OS_UNIX)
     bool haveSettings_ = false; // settings_ holds the open port's terminal settings
     termios settings_{};
+#endif
 };
 
 // Why an open line was lost, in the system's words: "the device was removed" when its device is
