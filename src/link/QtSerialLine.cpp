@@ -118,6 +118,22 @@ void QtSerialLine::wakeAfter(int characters) {
 #endif
 }
 
+void QtSerialLine::write(const QByteArray& block) {
+    qsizetype written = 0;
+#if defined(Q_OS_UNIX)
+    if (port_.isOpen() && port_.bytesToWrite() == 0) {
+        const ssize_t n =
+            ::write(port_.handle(), block.constData(), static_cast<std::size_t>(block.size()));
+        if (n > 0)
+            written = n; // a failure is the port's to find and report with the rest
+    }
+#endif
+    if (written < block.size()) {
+        port_.write(block.constData() + written, block.size() - written);
+        port_.flush();
+    }
+}
+
 QByteArray QtSerialLine::readAll() {
     QByteArray all = port_.readAll();
 #if defined(Q_OS_UNIX)

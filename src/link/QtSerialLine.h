@@ -31,11 +31,10 @@ public:
     QByteArray readAll() override;
     qint64 outputCount() const override { return port_.bytesToWrite(); }
     // The block leaves at once, not when the event loop next gets to the port: the answer is
-    // on the line before the window refreshes and repaints.
-    void write(const QByteArray& block) override {
-        port_.write(block);
-        port_.flush();
-    }
+    // on the line before the window refreshes and repaints. With nothing else waiting it goes
+    // to the terminal directly, which spares the port's write notifier a round through the
+    // event loop at every frame; what the terminal does not take goes through the port.
+    void write(const QByteArray& block) override;
     // Sets the terminal's least read count (VMIN, at most 255): the port's descriptor reads as
     // ready only once that many characters are in, so a frame wakes the link twice, not at every
     // few characters the line delivers.
