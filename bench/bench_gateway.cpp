@@ -14,6 +14,8 @@
 //   first status frame that shows the route (the round trip);
 // - the gateway's cost: its processor time as a share of a core, and its memory (VmRSS) with the
 //   desks connected against none, per desk.
+// The benchmark's own process runs at a lower priority (nice 10) than the gateway and the
+// simulator, as desks on computers of their own would not take the gateway's processor.
 //
 //   build/bench/bench_gateway CLIENTS [seconds (20)] [steady|changing|requests]
 
@@ -35,6 +37,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #ifndef ROVE_GATEWAY_PATH
@@ -148,6 +151,10 @@ int main(int argc, char** argv) {
     if (!gateway.waitForStarted(5000))
         return 1;
     const qint64 pid = gateway.processId();
+    // in a facility the desks run on computers of their own: this process, which reads all of
+    // them here, yields to the gateway and the simulator (started before, at the usual
+    // priority) rather than take the processor from them in the middle of a frame's fan-out
+    setpriority(PRIO_PROCESS, 0, 10);
 
     // the asking desk, which also tells when the gateway serves the router: when destination 2
     // shows the source it asked for, its request is done
