@@ -1,12 +1,15 @@
 #pragma once
 // The router simulator's --verbose log as the gateway benchmark reads it: when each route
-// changed, on the monotonic clock (the simulator's first line gives its start on it), and
-// which request of a desk each change carried out.
+// changed, on the monotonic clock (the simulator's first line gives its start on it), which
+// request of a desk each change carried out, and the request path reported from it.
+
+#include "BenchReport.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QRegularExpression>
 #include <chrono>
+#include <cstdio>
 #include <vector>
 
 namespace rove::bench {
@@ -74,6 +77,42 @@ inline void Place(std::vector<Asked>& asked, std::vector<RouteChange>& changes) 
         for (const Asked& b : asked)
             if (b.atNs < a.atNs && (b.placedNs < 0 || b.placedNs > a.atNs))
                 ++a.ahead;
+}
+
+// One frame period at the line rate: 291 characters of 11 bits at 38400 baud.
+constexpr double kFramePeriodNs = 291.0 * 11.0 / 38400.0 * 1e9;
+// Routes one command frame can carry: every destination on every layer.
+constexpr int kPlacesPerFrame = 64 * 3;
+
+// The request path from the simulator's log: each request's wait until its place in a command
+// frame, the requests lost, and those that waited longer than the bound.
+inline void ReportRequestPath(std::vector<Asked>& asked, const QByteArray& routerLog,
+                              double framesPerSecond, qint64 lastAskNs) {
+    std::vector<RouteChange> changes = RouteChanges(routerLog);
+    Place(asked, changes);
+    const double carriedPerNs = framesPerSecond * kPlacesPerFrame / 1e9;
+    std::vector<long long> waits;
+    std::vector<long long> emptyQueueWaits;
+    int lost = 0;
+    int overBound = 0;
+    for (const Asked& a : asked) {
+        if (a.placedNs < 0) {
+            lost += a.atNs <= lastAskNs ? 1 : 0;
+            continue;
+        }
+        const long long wait = a.placedNs - a.atNs;
+        waits.push_back(wait);
+        if (a.ahead == 0)
+            emptyQueueWaits.push_back(wait);
+        if (double(wait) > kFramePeriodNs + 1e6 + a.ahead / carriedPerNs)
+            ++overBound;
+    }
+    bench::Report("  request to its command frame, queue empty", emptyQueueWaits, "requests");
+    bench::Report("  request to its command frame, all", waits, "requests");
+    std::printf("  requests: %zu asked, %d lost, %d over one frame period (%.1f ms) + 1 ms + "
+                "ahead / %.0f a second\n",
+                asked.size(), lost, overBound, kFramePeriodNs / 1e6,
+                framesPerSecond * kPlacesPerFrame);
 }
 
 } // namespace rove::bench
