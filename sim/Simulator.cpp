@@ -31,13 +31,19 @@ Simulator::Simulator(const Options& options, Line& line, Clock::time_point start
                                 PanelBank::StartMap(options.seed, panel.address));
     if (options.silentAfterMs < 0)
         plannedSilenceDone_ = true;
+    // the start on the system's monotonic clock, so that another program can line up its own
+    // times with the log's
+    const auto startNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(start_.time_since_epoch()).count();
+    Log("start at " + std::to_string(startNs) + " ns of the monotonic clock");
 }
 
 void Simulator::Log(const std::string& text) const {
     if (!options_.verbose)
         return;
+    // the time since the start to the microsecond: a benchmark places the router's changes by it
     const double t = std::chrono::duration<double>(Clock::now() - start_).count();
-    std::fprintf(stderr, "[%9.3f] %s\n", t, text.c_str());
+    std::fprintf(stderr, "[%12.6f] %s\n", t, text.c_str());
 }
 
 void Simulator::Receive(Clock::time_point now) {

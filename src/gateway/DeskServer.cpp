@@ -2,9 +2,12 @@
 
 #include "gateway/GatewaySession.h"
 
-#include <QTcpSocket>
 #include <algorithm>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace rove::gateway {
 
@@ -13,29 +16,24 @@ namespace {
 constexpr qint64 kReadChunk = 64 * 1024;
 const QString kProtocol = QStringLiteral("desk");
 
-QString Peer(const QTcpSocket& socket) {
-    const QHostAddress address = socket.peerAddress();
+// The address of a connection's other end ("127.0.0.1:40000", "[::1]:40000").
+QHostAddress PeerAddress(int descriptor, quint16* port) {
+    sockaddr_storage peer{};
+    socklen_t size = sizeof peer;
+    if (::getpeername(descriptor, reinterpret_cast<sockaddr*>(&peer), &size) != 0)
+        return {};
+    if (peer.ss_family == AF_INET)
+        *port = ntohs(reinterpret_cast<const sockaddr_in&>(peer).sin_port);
+    else if (peer.ss_family == AF_INET6)
+        *port = ntohs(reinterpret_cast<const sockaddr_in6&>(peer).sin6_port);
+    return QHostAddress(reinterpret_cast<const sockaddr*>(&peer));
+}
+
+QString Peer(const QHostAddress& address, quint16 port) {
     const QString host = address.protocol() == QAbstractSocket::IPv6Protocol
                              ? QLatin1Char('[') + address.toString() + QLatin1Char(']')
                              : address.toString();
-    return host + QLatin1Char(':') + QString::number(socket.peerPort());
-}
-
-// Writes a status frame to a desk. With nothing of its own waiting, the frame goes to the
-// socket at once, which spares the socket's buffer and its write notifier a round through the
-// event loop for each desk and frame; what the network does not take at once, and every frame
-// while something waits, goes through the socket's buffer in order.
-void Send(QTcpSocket& socket, const QByteArray& frame) {
-    qint64 sent = 0;
-    if (socket.bytesToWrite() == 0 && socket.socketDescriptor() >= 0) {
-        const ssize_t n =
-            ::send(static_cast<int>(socket.socketDescriptor()), frame.constData(),
-                   static_cast<std::size_t>(frame.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
-        if (n > 0)
-            sent = n;
-    }
-    if (sent < frame.size())
-        socket.write(frame.constData() + sent, frame.size() - sent);
+    return host + QLatin1Char(':') + QString::number(port);
 }
 
 } // namespace
@@ -46,7 +44,13 @@ DeskServer::DeskServer(GatewaySession& session, DeskServerOptions options, QObje
     // not yet taken holds them all, and each is taken, or refused, as soon as it is seen
     server_.setListenBacklogSize(std::clamp(options_.maxClients, 50, 4096));
     server_.setMaxPendingConnections(std::clamp(options_.maxClients, 30, 4096));
-    connect(&server_, &QTcpServer::newConnection, this, &DeskServer::accept);
+    server_.onConnection = [this](qintptr descriptor) { accept(descriptor); };
+    sockets_.readChunk = kReadChunk;
+    sockets_.onRead = [this](ClientId id, const QByteArray& bytes) {
+        if (const auto it = clients_.find(id); it != clients_.end())
+            read(*it->second, bytes);
+    };
+    sockets_.onClosed = [this](ClientId id) { drop(id, QStringLiteral("disconnected")); };
     connect(&session_, &GatewaySession::routerFrame, this, &DeskServer::broadcast);
 }
 
@@ -86,65 +90,51 @@ void DeskServer::toSession(std::function<void(GatewaySession&)> f) {
         session, [session, f = std::move(f)] { f(*session); }, Qt::AutoConnection);
 }
 
-void DeskServer::accept() {
-    while (QTcpSocket* socket = server_.nextPendingConnection()) {
-        const QString peer = Peer(*socket);
-        QString refusal;
-        if (!options_.allow.allows(socket->peerAddress()))
-            refusal = QStringLiteral("not an allowed address");
-        else if (clientCount() >= options_.maxClients)
-            refusal = QStringLiteral("%1 clients connected already").arg(clientCount());
-        if (!refusal.isEmpty()) {
-            Record(QStringLiteral("desk connection from %1 refused: %2").arg(peer, refusal));
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        auto client = std::make_unique<Client>();
-        client->id = GatewaySession::NewClientId();
-        toSession([id = client->id, peer](GatewaySession& session) {
-            session.registerClient(id, kProtocol, peer);
-        });
-        client->address = peer;
-        client->socket = socket;
-        socket->setParent(this);
-        socket->setReadBufferSize(kReadChunk);
-        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        const ClientId id = client->id;
-        connect(socket, &QTcpSocket::readyRead, this, [this, id] {
-            if (const auto it = clients_.find(id); it != clients_.end())
-                read(*it->second);
-        });
-        connect(socket, &QTcpSocket::disconnected, this,
-                [this, id] { drop(id, QStringLiteral("disconnected")); });
-        clients_.emplace(id, std::move(client));
-        Record(QStringLiteral("desk client %1 connected from %2").arg(id).arg(peer));
-        // a desktop that connects while the router is there sees it from the next frame on
+void DeskServer::accept(qintptr descriptor) {
+    const int fd = static_cast<int>(descriptor);
+    quint16 peerPort = 0;
+    const QHostAddress address = PeerAddress(fd, &peerPort);
+    const QString peer = Peer(address, peerPort);
+    QString refusal;
+    if (!options_.allow.allows(address))
+        refusal = QStringLiteral("not an allowed address");
+    else if (clientCount() >= options_.maxClients)
+        refusal = QStringLiteral("%1 clients connected already").arg(clientCount());
+    if (!refusal.isEmpty()) {
+        Record(QStringLiteral("desk connection from %1 refused: %2").arg(peer, refusal));
+        ::close(fd);
+        return;
     }
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    auto client = std::make_unique<Client>();
+    client->id = GatewaySession::NewClientId();
+    client->address = peer;
+    const ClientId id = client->id;
+    if (!sockets_.add(id, fd)) {
+        Record(QStringLiteral("desk connection from %1 refused: it cannot be watched").arg(peer));
+        return;
+    }
+    toSession([id, peer](GatewaySession& session) { session.registerClient(id, kProtocol, peer); });
+    clients_.emplace(id, std::move(client));
+    Record(QStringLiteral("desk client %1 connected from %2").arg(id).arg(peer));
+    // a desktop that connects while the router is there sees it from the next frame on
 }
 
-void DeskServer::read(Client& client) {
-    const ClientId id = client.id;
-    // the socket holds at most kReadChunk; take it in pieces and cut frames as they complete
-    while (client.socket->bytesAvailable() > 0) {
-        const QByteArray bytes = client.socket->read(kReadChunk);
-        if (bytes.isEmpty())
-            break;
-        bytesRead_ += static_cast<quint64>(bytes.size());
-        client.reader.feed(
-            bytes, [this, &client](const CommandContent& content) { frame(client, content); },
-            [&client](CommandFrameFault fault, int at) {
-                // told once per client and then counted: a client sending garbage fills no log
-                if (client.faultsTold++ == 0)
-                    Record(QStringLiteral("desk client %1 sent a frame with %2 at byte %3: "
-                                          "skipped, further ones are counted")
-                               .arg(client.id)
-                               .arg(QString::fromLatin1(CommandFrameFaultText(fault)))
-                               .arg(at));
-            });
-        if (clients_.find(id) == clients_.end())
-            return; // dropped on the way
-    }
+void DeskServer::read(Client& client, const QByteArray& bytes) {
+    bytesRead_ += static_cast<quint64>(bytes.size());
+    client.reader.feed(
+        bytes, [this, &client](const CommandContent& content) { frame(client, content); },
+        [&client](CommandFrameFault fault, int at) {
+            // told once per client and then counted: a client sending garbage fills no log
+            if (client.faultsTold++ == 0)
+                Record(QStringLiteral("desk client %1 sent a frame with %2 at byte %3: "
+                                      "skipped, further ones are counted")
+                           .arg(client.id)
+                           .arg(QString::fromLatin1(CommandFrameFaultText(fault)))
+                           .arg(at));
+        });
 }
 
 void DeskServer::frame(Client& client, const CommandContent& content) {
@@ -183,11 +173,11 @@ void DeskServer::frame(Client& client, const CommandContent& content) {
 void DeskServer::broadcast(const QByteArray& statusFrame) {
     std::vector<ClientId> tooSlow; // dropped after the loop, which must not lose its place
     for (auto& [id, client] : clients_) {
-        if (client->socket->bytesToWrite() + statusFrame.size() > options_.outputLimit) {
+        if (sockets_.unsent(id) + statusFrame.size() > options_.outputLimit) {
             tooSlow.push_back(id);
             continue;
         }
-        Send(*client->socket, statusFrame);
+        sockets_.write(id, statusFrame);
     }
     for (const ClientId id : tooSlow)
         drop(id, QStringLiteral("more than %1 bytes unread").arg(options_.outputLimit));
@@ -199,10 +189,7 @@ void DeskServer::drop(ClientId id, const QString& why) {
         return;
     std::unique_ptr<Client> client = std::move(it->second);
     clients_.erase(it);
-    QTcpSocket* socket = client->socket;
-    socket->disconnect(this);
-    socket->abort();
-    socket->deleteLater();
+    sockets_.remove(id);
     if (panel_.remove(id)) {
         Record(QStringLiteral("desk client %1 left holding the panel transfer: ended").arg(id));
         toSession([](GatewaySession& session) { session.setPanelPart(std::nullopt); });

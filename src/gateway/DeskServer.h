@@ -13,6 +13,7 @@
 
 #include "gateway/AllowList.h"
 #include "gateway/DeskRequests.h"
+#include "gateway/DeskSockets.h"
 #include "gateway/Request.h"
 #include "link/CommandFrameReader.h"
 
@@ -22,8 +23,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-
-class QTcpSocket;
 
 namespace rove::gateway {
 
@@ -38,6 +37,16 @@ struct DeskServerOptions {
     int maxClients = kDefaultMaxClients;
     AllowList allow;
     qint64 outputLimit = 1024 * 1024; // unread bytes after which a client is dropped
+};
+
+// The listening socket: each connection's descriptor goes to onConnection as it is accepted.
+class DeskListener final : public QTcpServer {
+public:
+    using QTcpServer::QTcpServer;
+    std::function<void(qintptr descriptor)> onConnection;
+
+protected:
+    void incomingConnection(qintptr descriptor) override { onConnection(descriptor); }
 };
 
 class DeskServer final : public QObject {
@@ -60,15 +69,14 @@ private:
     struct Client {
         ClientId id = 0;
         QString address;
-        QTcpSocket* socket = nullptr; // owned by the server's QObject tree
         CommandFrameReader reader;
         DeskRequests requests;
         bool panelRefusedTold = false;
         quint64 faultsTold = 0;
     };
 
-    void accept();
-    void read(Client& client);
+    void accept(qintptr descriptor);
+    void read(Client& client, const QByteArray& bytes);
     void frame(Client& client, const CommandContent& content);
     void broadcast(const QByteArray& statusFrame);
     void drop(ClientId id, const QString& why);
@@ -78,7 +86,8 @@ private:
 
     GatewaySession& session_;
     DeskServerOptions options_;
-    QTcpServer server_{this}; // a child, so that it moves to the server's thread with it
+    DeskListener server_{this}; // a child, so that it moves to the server's thread with it
+    DeskSockets sockets_{this};
     std::map<ClientId, std::unique_ptr<Client>> clients_;
     PanelTransfer panel_;
     quint64 bytesRead_ = 0;

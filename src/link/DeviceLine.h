@@ -22,6 +22,7 @@ public:
     QByteArray readAll() override { return current_->readAll(); }
     qint64 outputCount() const override { return current_->outputCount(); }
     void write(const QByteArray& block) override { current_->write(block); }
+    void wakeAfter(int characters) override { current_->wakeAfter(characters); }
 
 private:
     QtSerialLine serial_;

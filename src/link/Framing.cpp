@@ -1,5 +1,7 @@
 #include "link/Framing.h"
 
+#include <algorithm>
+
 namespace rove {
 
 FrameCut CutStatusFrame(QByteArray& rxBuffer, const QByteArray& received, QByteArray& statusFrame) {
@@ -31,10 +33,13 @@ FrameCut CutStatusFrame(QByteArray& rxBuffer, const QByteArray& received, QByteA
 }
 
 bool ReceiveStepDue(const QByteArray& rxBuffer) {
+    return CharactersToReceiveStep(rxBuffer) == 0;
+}
+
+int CharactersToReceiveStep(const QByteArray& rxBuffer) {
     const qsizetype marker = rxBuffer.indexOf(kFrameMarker);
-    if (marker < 0)
-        return rxBuffer.size() >= kWireFrameLength;
-    return rxBuffer.size() - (marker + 1) >= kStatusFrameLength;
+    const qsizetype end = marker < 0 ? kWireFrameLength : marker + 1 + kStatusFrameLength;
+    return static_cast<int>(std::max<qsizetype>(0, end - rxBuffer.size()));
 }
 
 } // namespace rove

@@ -26,5 +26,9 @@ FrameCut CutStatusFrame(QByteArray& rxBuffer, const QByteArray& received, QByteA
 // discards). Characters arrive in small pieces; the receive step runs on the piece that
 // completes a frame, so that every frame is answered as soon as its last character is in.
 bool ReceiveStepDue(const QByteArray& rxBuffer);
+// How many more characters the receive step needs before it has something to do: 0 when it is
+// due; otherwise the fewest that can make it due (a marker still to come can only move the end
+// of a frame later).
+int CharactersToReceiveStep(const QByteArray& rxBuffer);
 
 } // namespace rove

@@ -4,7 +4,9 @@
 #include <QFileInfo>
 
 #if defined(Q_OS_UNIX)
+#include <algorithm>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
@@ -96,8 +98,71 @@ void QtSerialLine::deviceFailed(QSerialPort::SerialPortError error) {
         Qt::QueuedConnection);
 }
 
+void QtSerialLine::wakeAfter(int characters) {
+#if defined(Q_OS_UNIX)
+    // only the control characters change: the drivers leave the line itself alone then
+    const int count = std::clamp(characters, 1, 255);
+    if (count == wakeAfter_ || !port_.isOpen())
+        return;
+    if (!haveSettings_) {
+        if (::tcgetattr(port_.handle(), &settings_) != 0)
+            return;
+        haveSettings_ = true;
+    }
+    settings_.c_cc[VMIN] = static_cast<cc_t>(count);
+    settings_.c_cc[VTIME] = 0; // no timer: the count alone decides
+    if (::tcsetattr(port_.handle(), TCSANOW, &settings_) == 0)
+        wakeAfter_ = count;
+#else
+    Q_UNUSED(characters);
+#endif
+}
+
+void QtSerialLine::write(const QByteArray& block) {
+    qsizetype written = 0;
+#if defined(Q_OS_UNIX)
+    if (port_.isOpen() && port_.bytesToWrite() == 0) {
+        const ssize_t n =
+            ::write(port_.handle(), block.constData(), static_cast<std::size_t>(block.size()));
+        if (n > 0)
+            written = n; // a failure is the port's to find and report with the rest
+    }
+#endif
+    if (written < block.size()) {
+        port_.write(block.constData() + written, block.size() - written);
+        port_.flush();
+    }
+}
+
+QByteArray QtSerialLine::readAll() {
+    QByteArray all = port_.readAll();
+#if defined(Q_OS_UNIX)
+    // bounded by what the terminal said it holds, and by the port's own buffer size; an error
+    // or an end of the line is left for the port's next read to find and report
+    int waiting = 0;
+    if (!port_.isOpen() || ::ioctl(port_.handle(), FIONREAD, &waiting) != 0 || waiting <= 0)
+        return all;
+    const qsizetype start = all.size();
+    all.resize(start + std::min<qsizetype>(waiting, kReceiveBufferSize));
+    qsizetype got = start;
+    while (got < all.size()) {
+        const ssize_t n =
+            ::read(port_.handle(), all.data() + got, static_cast<std::size_t>(all.size() - got));
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    all.truncate(got);
+#endif
+    return all;
+}
+
 bool QtSerialLine::setOpen(bool open) {
     errorText_.clear();
+    wakeAfter_ = 0;
+#if defined(Q_OS_UNIX)
+    haveSettings_ = false;
+#endif
     lossPending_ = false;
     busy_ = false;
     if (!open) {

@@ -7,6 +7,10 @@
 
 #include <QSerialPort>
 
+#if defined(Q_OS_UNIX)
+#include <termios.h>
+#endif
+
 namespace rove {
 
 class QtSerialLine final : public SerialLine {
@@ -22,14 +26,19 @@ public:
     // program has locked it or holds it exclusively.
     bool openFailedBusy() const override { return busy_; }
     qint64 bytesWaiting() const override { return port_.bytesAvailable(); }
-    QByteArray readAll() override { return port_.readAll(); }
+    // What the port has read, and what waits in the terminal besides: the terminal gives at
+    // most 64 characters a read, which would otherwise cost a wakeup each.
+    QByteArray readAll() override;
     qint64 outputCount() const override { return port_.bytesToWrite(); }
     // The block leaves at once, not when the event loop next gets to the port: the answer is
-    // on the line before the window refreshes and repaints.
-    void write(const QByteArray& block) override {
-        port_.write(block);
-        port_.flush();
-    }
+    // on the line before the window refreshes and repaints. With nothing else waiting it goes
+    // to the terminal directly, which spares the port's write notifier a round through the
+    // event loop at every frame; what the terminal does not take goes through the port.
+    void write(const QByteArray& block) override;
+    // Sets the terminal's least read count (VMIN, at most 255): the port's descriptor reads as
+    // ready only once that many characters are in, so a frame wakes the link twice, not at every
+    // few characters the line delivers.
+    void wakeAfter(int characters) override;
 
 private:
     void deviceFailed(QSerialPort::SerialPortError error);
@@ -39,6 +48,11 @@ private:
     QString errorText_;
     bool lossPending_ = false; // a loss is reported once the port's own handler has returned
     bool busy_ = false;
+    int wakeAfter_ = 0; // the least read count set on the open port; 0: the port's own
+#if defined(Q_OS_UNIX)
+    bool haveSettings_ = false; // settings_ holds the open port's terminal settings
+    termios settings_{};
+#endif
 };
 
 // Why an open line was lost, in the system's words: "the device was removed" when its device is

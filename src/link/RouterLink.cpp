@@ -102,6 +102,8 @@ void RouterLink::onReadyRead() {
     state_.RxBuffer.append(line_.readAll());
     if (ReceiveStepDue(state_.RxBuffer))
         receiveEvent();
+    // the next wakeup when the frame can be complete, not at every few characters of it
+    line_.wakeAfter(CharactersToReceiveStep(state_.RxBuffer));
 }
 
 void RouterLink::receiveEvent() {

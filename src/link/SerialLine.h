@@ -32,6 +32,10 @@ public:
     // Characters written and not yet sent.
     virtual qint64 outputCount() const = 0;
     virtual void write(const QByteArray& block) = 0;
+    // The reader can do nothing before this many more characters have arrived: a line that can
+    // holds back onReadyRead until then (never later), which spares the reader a wakeup for
+    // every few characters of a frame. A hint; a line may raise onReadyRead sooner.
+    virtual void wakeAfter(int characters) { (void)characters; }
 
     // Raised on the user-interface thread whenever new characters arrived.
     std::function<void()> onReadyRead;

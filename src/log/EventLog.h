@@ -45,6 +45,11 @@ public:
     // Stores one line in memory and arranges for it to be written after the current event.
     void record(const QLoggingCategory& category, const QString& text);
 
+    // How long a recorded line may wait before it is written: 0 (the default), once the event
+    // that recorded it is over; a server whose many clients each record a line now and then
+    // writes them in batches, so that its log file is not opened for every one.
+    void setFlushDelay(int ms) { flushTimer_.setInterval(ms); }
+
     // The sink that flushed lines go to; none keeps them in memory only.
     void setSink(std::unique_ptr<EventLogSink> sink);
     // Writes the lines recorded since the last flush. Runs by itself after each event that

@@ -25,6 +25,8 @@ private slots:
     void cutsTheNewestCompleteFrame_data();
     void cutsTheNewestCompleteFrame();
     void keepsPartialFramesAcrossEvents();
+    void charactersToTheReceiveStep_data();
+    void charactersToTheReceiveStep();
     void hostileInputKeepsTheBufferBounded_data();
     void hostileInputKeepsTheBufferBounded();
 };
@@ -102,6 +104,31 @@ void FramingTest::keepsPartialFramesAcrossEvents() {
     }
     QCOMPARE(accepted, 20);
     QCOMPARE(status, Payload(char(0x80 + 19)));
+}
+
+void FramingTest::charactersToTheReceiveStep_data() {
+    QTest::addColumn<QByteArray>("buffered");
+    QTest::addColumn<int>("needed");
+    QTest::newRow("nothing yet: a whole frame") << QByteArray() << 291;
+    QTest::newRow("no marker: a frame's worth of noise") << QByteArray(100, char(0x80)) << 191;
+    QTest::newRow("marker first") << Marker() + Payload().left(100) << 190;
+    QTest::newRow("noise before the marker counts from the marker")
+        << QByteArray(7, char(0x80)) + Marker() + Payload().left(10) << 280;
+    QTest::newRow("a complete frame: due") << Marker() + Payload() << 0;
+    QTest::newRow("more than a frame of noise: due") << QByteArray(300, char(0x80)) << 0;
+}
+
+void FramingTest::charactersToTheReceiveStep() {
+    // the count is what ReceiveStepDue waits for: one character fewer is not enough, that many
+    // are (filled with characters that are no marker, the latest a marker could end a frame)
+    QFETCH(QByteArray, buffered);
+    QFETCH(int, needed);
+    QCOMPARE(CharactersToReceiveStep(buffered), needed);
+    QCOMPARE(ReceiveStepDue(buffered), needed == 0);
+    if (needed > 0) {
+        QVERIFY(!ReceiveStepDue(buffered + QByteArray(needed - 1, char(0x80))));
+        QVERIFY(ReceiveStepDue(buffered + QByteArray(needed, char(0x80))));
+    }
 }
 
 void FramingTest::hostileInputKeepsTheBufferBounded_data() {

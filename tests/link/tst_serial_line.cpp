@@ -15,6 +15,7 @@ class SerialLineTest : public QObject {
     Q_OBJECT
 private slots:
     void opensAPseudoTerminalAndCarriesBytes();
+    void wakesWhenTheCharactersAskedForAreIn();
     void missingDeviceNamesTheDeviceAndTheReason();
     void portInUseIsRefusedWithAdvice();
     void vanishedDeviceGivesTheReasonThatEndedIt();
@@ -50,6 +51,39 @@ void SerialLineTest::opensAPseudoTerminalAndCarriesBytes() {
 
     QVERIFY(line.setOpen(false));
     QVERIFY(!line.isOpen());
+}
+
+void SerialLineTest::wakesWhenTheCharactersAskedForAreIn() {
+    PseudoTerminal pty;
+    QVERIFY(!pty.slave.isEmpty());
+    QtSerialLine line;
+    line.setDevice(pty.slave);
+    QVERIFY2(line.setOpen(true), qPrintable(line.errorText()));
+    int readyReads = 0;
+    line.onReadyRead = [&] { ++readyReads; };
+
+    // a frame's worth asked for: the first 200 characters wake nobody, the rest do, and one
+    // read takes all of them (the terminal hands out 64 at a time)
+    line.wakeAfter(291);
+    const QByteArray frame(291, char(0x85));
+    QCOMPARE(::write(pty.master, frame.constData(), 200), ssize_t(200));
+    QTest::qWait(100);
+    QCOMPARE(readyReads, 0);
+    QCOMPARE(::write(pty.master, frame.constData() + 200, 91), ssize_t(91));
+    QTRY_VERIFY(readyReads > 0);
+    QCOMPARE(line.readAll(), frame);
+
+    // one character asked for: each wakes the reader again, as without the hint
+    line.wakeAfter(1);
+    readyReads = 0;
+    QCOMPARE(::write(pty.master, "\x81", 1), ssize_t(1));
+    QTRY_VERIFY(readyReads > 0);
+    QCOMPARE(line.readAll(), QByteArray("\x81"));
+    line.wakeAfter(0); // nothing can be needed: the same as one
+    readyReads = 0;
+    QCOMPARE(::write(pty.master, "\x82", 1), ssize_t(1));
+    QTRY_VERIFY(readyReads > 0);
+    QCOMPARE(line.readAll(), QByteArray("\x82"));
 }
 
 void SerialLineTest::missingDeviceNamesTheDeviceAndTheReason() {

@@ -66,6 +66,7 @@ private slots:
     void answerIsWrittenBeforeAnyLogOutput();
     void loggingRulesSendACategoryToTheTerminal();
     void lineFormat();
+    void linesWaitForTheFlushDelay();
 };
 
 void EventLogTest::routingSessionIsLogged() {
@@ -196,6 +197,24 @@ void EventLogTest::lineFormat() {
     QCOMPARE(EventLogLine(time, lcErrors(), QStringLiteral("Cannot open <a & b>.sav\nreason")),
              QStringLiteral("2026-05-04 10:11:12.345 errors: Cannot open <a & b>.sav\\nreason"));
     QCOMPARE(EventLogCapture::kStampLength, QStringLiteral("2026-05-04 10:11:12.345 ").size());
+}
+
+void EventLogTest::linesWaitForTheFlushDelay() {
+    EventLogCapture capture;
+    EventLog& log = EventLog::instance();
+    log.setFlushDelay(300);
+    const QLoggingCategory category("rove.test");
+    log.record(category, QStringLiteral("first"));
+    QCoreApplication::processEvents();
+    log.record(category, QStringLiteral("second"));
+    QCoreApplication::processEvents();
+    QCOMPARE(capture.sink->appends, 0);     // not after each event
+    QTRY_COMPARE(capture.sink->appends, 1); // both at once when the delay is over
+    QVERIFY(capture.sink->text.contains("first") && capture.sink->text.contains("second"));
+    log.setFlushDelay(0);
+    log.record(category, QStringLiteral("third"));
+    QCoreApplication::processEvents();
+    QCOMPARE(capture.sink->appends, 2);
 }
 
 QTEST_GUILESS_MAIN(EventLogTest)

@@ -79,6 +79,9 @@ public:
         return answer;
     }
 
+    // What the simulator wrote to stderr (its --verbose log) since the last call.
+    QByteArray takeErrorOutput() { return process_.readAllStandardError(); }
+
     // Stops the simulator and returns the statistics line it prints at exit (empty without one).
     QString stop() {
         process_.write("quit\n");

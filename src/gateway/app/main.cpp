@@ -28,6 +28,7 @@ using namespace rove;
 using namespace rove::gateway;
 
 int gSignalPipe[2] = {-1, -1};
+constexpr int kGatewayLogFlushMs = 200;
 
 void OnSignal(int) {
     const char byte = 1;
@@ -72,6 +73,9 @@ int Run(int argc, char* argv[]) {
     ApplyGatewayPortOption(options, settings);
     EventLog& log = EventLog::instance();
     log.setSink(std::make_unique<JournalSink>(std::make_unique<EventLogFile>(GatewayLogPath())));
+    // every request of every client is a line: written in batches, not one file append each on
+    // the thread that answers the router
+    log.setFlushDelay(kGatewayLogFlushMs);
     log.record(lcGateway(), QStringLiteral("rove-vodev-gateway %1 started; settings %2")
                                 .arg(QCoreApplication::applicationVersion(), settings.filePath()));
     if (!WatchSignals(application))
