@@ -117,20 +117,20 @@ bool GatewaySession::ask(ClientId client, Request request) {
     request.client = client;
     if (!connected_) {
         Record(QStringLiteral("%1 asked for %2: refused, the router is not connected")
-                   .arg(who(client), Describe(request)));
+                   .arg(who(client), describe(request)));
         return false;
     }
     if (!queue_.push(request)) {
         // the first refusal of a run is told, the rest counted: a flood does not flood the log
         if (refusedRun_[client]++ == 0)
-            Record(QStringLiteral("%1 asked for %2: refused, %3 requests are waiting already; "
-                                  "further refusals are counted")
-                       .arg(who(client), Describe(request))
-                       .arg(queue_.waiting(client)));
+            Record(
+                QStringLiteral("%1 asked for %2: refused, %3 requests are waiting already; "
+                               "further refusals are counted")
+                    .arg(who(client), describe(request), QString::number(queue_.waiting(client))));
         return false;
     }
     endRefusedRun(client);
-    Record(QStringLiteral("%1 asks for %2").arg(who(client), Describe(request)));
+    Record(QStringLiteral("%1 asks for %2").arg(who(client), describe(request)));
     // on the router's own frames anyone may unlock or undo a locked destination: recorded
     const std::optional<Requester> owner = owners_.owner(request.destination);
     if (request.kind != RequestKind::Route && owner && owner->client != client)

@@ -57,6 +57,9 @@ public:
     bool routerConnected() const { return connected_; }
     const CrosspointState& state() const;
     const LockOwners& lockOwners() const { return owners_; }
+    // The names of the sources and destinations, which the log lines give beside the numbers
+    // (none: numbers alone). They must outlive the session.
+    void setNames(const NameProvider* names) { names_ = names; }
     const RequestQueue& queue() const { return queue_; }
     // Requests sent to the router and not yet settled.
     int inFlight() const { return static_cast<int>(inFlight_.size()); }
@@ -94,11 +97,13 @@ private:
     void giveUpEverything();
     void announce();
     QString who(ClientId client) const;
+    QString describe(const Request& request) const { return Describe(request, names_); }
     void endRefusedRun(ClientId client);
 
     RouterLink& link_;
     RequestQueue queue_;
     LockOwners owners_;
+    const NameProvider* names_ = nullptr;
     std::map<ClientId, Requester> clients_;
     std::map<ClientId, quint64> refusedRun_; // refusals since the client's last accepted request
     std::vector<Sent> inFlight_;

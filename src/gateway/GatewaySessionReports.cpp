@@ -68,7 +68,7 @@ void GatewaySession::announce() {
     settled.swap(settled_);
     for (const auto& [request, outcome] : settled) {
         Record(QStringLiteral("%1 for %2: %3")
-                   .arg(Describe(request), who(request.client), Describe(outcome)));
+                   .arg(describe(request), who(request.client), Describe(outcome)));
         emit requestSettled(request, outcome);
     }
 }

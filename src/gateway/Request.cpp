@@ -1,5 +1,7 @@
 #include "gateway/Request.h"
 
+#include "names/NameProvider.h"
+
 namespace rove::gateway {
 
 QString Describe(const Requester& who) {
@@ -23,14 +25,21 @@ bool IsValid(const Request& request) {
     return false;
 }
 
-QString Describe(const Request& request) {
-    const QString destination = QString::number(request.destination + 1);
+QString Describe(const Request& request, const NameProvider* names) {
+    // a number, and its name in quotes when the names are known
+    const auto named = [names](int row, bool source) {
+        QString text = QString::number(row + 1);
+        if (names)
+            text += QStringLiteral(" \"%1\"").arg(source ? names->sourceName(row)
+                                                         : names->destinationName(row));
+        return text;
+    };
+    const QString destination = named(request.destination, false);
     switch (request.kind) {
     case RequestKind::Route:
+        // one pass: a name that holds "%1" stays as it is
         return QStringLiteral("route source %1 to destination %2 on layer %3")
-            .arg(request.source + 1)
-            .arg(destination)
-            .arg(request.layer + 1);
+            .arg(named(request.source, true), destination, QString::number(request.layer + 1));
     case RequestKind::LockToggle:
         return QStringLiteral("lock toggle of destination ") + destination;
     case RequestKind::Undo:

@@ -5,6 +5,10 @@
 #include <QString>
 #include <cstdint>
 
+namespace rove {
+class NameProvider;
+}
+
 namespace rove::gateway {
 
 // A client of the gateway, numbered from 1 in the order they connect; 0 is the router itself
@@ -45,8 +49,9 @@ inline constexpr int kFrameSlots = 64 * 4;
 bool IsValid(const Request& request);
 
 // "route source 6 to destination 10 on layer 2", "lock toggle of destination 10", "undo of
-// destination 10", in the operator's numbering.
-QString Describe(const Request& request);
+// destination 10", in the operator's numbering; with the names, each number is followed by its
+// name in quotes ("route source 6 "Cam 6" to destination 10 "Studio B" on layer 2").
+QString Describe(const Request& request, const NameProvider* names = nullptr);
 
 // How the router answered a request that went out in a command frame.
 enum class RequestOutcome : std::uint8_t {

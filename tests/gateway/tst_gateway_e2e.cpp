@@ -8,11 +8,14 @@
 #include "ScriptedDesk.h"
 #include "SimulatorProcess.h"
 #include "link/Requests.h"
+#include "names/Names.h"
+#include "settings/SettingsStore.h"
 
 #include <QProcess>
 #include <QTest>
 #include <csignal>
 
+using namespace rove;
 using namespace rove::test;
 
 class GatewayEndToEndTest : public QObject {
@@ -29,6 +32,10 @@ void GatewayEndToEndTest::aRouteAskedByOneDeskReachesTheRouterAndBothSeeIt() {
     SimulatorProcess sim;
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     RunningGateway gateway;
+    // a name in the gateway's settings, in the desktop's key: the log names the route with it
+    QVERIFY(
+        SettingsStore(gateway.config.filePath(QStringLiteral("rove-vodev/gateway.ini")))
+            .write(QStringLiteral("Properties"), SourceNameKey(5), QStringLiteral("Cam <6> & co")));
     QVERIFY(gateway.start({"--port", sim.device()}));
     Desk a, b;
     QVERIFY(gateway.connect(a) && gateway.connect(b));
@@ -62,9 +69,11 @@ void GatewayEndToEndTest::aRouteAskedByOneDeskReachesTheRouterAndBothSeeIt() {
     QCOMPARE(gateway.process.exitCode(), 0);
     QVERIFY(a.closedByServer() && b.closedByServer());
     const QString log = QString::fromLocal8Bit(gateway.process.readAllStandardError());
-    QVERIFY2(log.contains(QStringLiteral("<6>")) &&
-                 log.contains(QStringLiteral("asks for route source 6 to destination 10")),
-             qPrintable(log.right(2000)));
+    QVERIFY2(
+        log.contains(QStringLiteral("<6>")) &&
+            log.contains(QStringLiteral(
+                "asks for route source 6 \"Cam <6> & co\" to destination 10 \"Destination  10\"")),
+        qPrintable(log.right(2000)));
     QVERIFY(log.contains(QStringLiteral("stopped")));
 }
 

@@ -12,6 +12,7 @@
 #include "link/QtLinkTimer.h"
 #include "link/RouterLink.h"
 #include "log/EventLog.h"
+#include "names/NameBook.h"
 #include "settings/SettingsStore.h"
 
 #include <QCoreApplication>
@@ -92,6 +93,9 @@ int Run(int argc, char* argv[]) {
     RouterLink link(state, panel, line,
                     LinkTimers{powerOn, system, packetReady, loadDelay, reopen});
     GatewaySession session(link);
+    // the names of the sources and destinations, in the keys the desktop keeps them in
+    const NameBook names(settings);
+    session.setNames(&names);
 
     DeskServerOptions deskOptions;
     deskOptions.listen = config.listen;
