@@ -218,12 +218,15 @@ void TwoDesksTest::twoDesksRouteAndLockTheSameRouter() {
     };
     ShownWatch routeShown(&b.window, routed);
     QString why;
-    const auto routeDelay =
-        ShownAfterReport(ok, routeShown, log,
-                         {QStringLiteral("route source 6 to destination 10 on layer 1 for desk"),
-                          QStringLiteral("route source 6 to destination 10 on layer 2 for desk"),
-                          QStringLiteral("route source 6 to destination 10 on layer 3 for desk")},
-                         why);
+    const auto routeDelay = ShownAfterReport(
+        ok, routeShown, log,
+        {QStringLiteral("route source 6 \"SRC  6\" to destination 10 \"Destination  10\" on "
+                        "layer 1 for desk"),
+         QStringLiteral("route source 6 \"SRC  6\" to destination 10 \"Destination  10\" on "
+                        "layer 2 for desk"),
+         QStringLiteral("route source 6 \"SRC  6\" to destination 10 \"Destination  10\" on "
+                        "layer 3 for desk")},
+        why);
     QVERIFY2(routeDelay, qPrintable(QStringLiteral("desk A's route: ") + why));
     qInfo("desk B's window showed desk A's route %lld ms after the router's report", *routeDelay);
     QCOMPARE(sim.command(QStringLiteral("status 10")),
