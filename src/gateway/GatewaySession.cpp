@@ -37,10 +37,13 @@ std::uint8_t UndoLayersOf(const CrosspointState& s) {
 }
 
 // The panel part of a desktop whose editor was never opened: what the router gets while no
-// desktop holds the panel transfer.
-AskedPanel IdlePanelPart() {
-    AskedPanel idle;
-    ResetDefaultMap(idle.data);
+// desktop holds the panel transfer. Made once, not before every answer.
+const AskedPanel& IdlePanelPart() {
+    static const AskedPanel idle = [] {
+        AskedPanel part;
+        ResetDefaultMap(part.data);
+        return part;
+    }();
     return idle;
 }
 
@@ -205,7 +208,7 @@ void GatewaySession::beforeCommandFrame(bool sending) {
                 (static_cast<std::uint8_t>(last[1 + static_cast<int>(d)]) & 128) == 0;
     }
     lastFrameSent_ = sending;
-    const AskedPanel part = panelPart_.value_or(IdlePanelPart());
+    const AskedPanel& part = panelPart_ ? *panelPart_ : IdlePanelPart();
     PanelState& panel = link_.panel();
     panel.PanelAddress = part.address;
     panel.PanelWriteActive = part.writeActive;
