@@ -64,14 +64,6 @@ bool TypeAsAnOperator(const QString& text) {
     return typing.exitStatus() == QProcess::NormalExit && typing.exitCode() == 0;
 }
 
-// The window is active and the keys typed from now on reach it.
-bool HasTheKeyboard(QWidget* window) {
-    if (!QTest::qWaitForWindowActive(window))
-        return false;
-    QTest::qWait(200); // the window manager hands the keyboard over after the activation
-    return QGuiApplication::focusWindow() == window->windowHandle();
-}
-
 bool IsMatrixButton(const QWidget* w, const DesktopFixture& f) {
     for (int d = 0; d < 64; ++d)
         for (const char* name :

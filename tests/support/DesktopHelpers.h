@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProcess>
 #include <QRadioButton>
@@ -29,6 +30,14 @@ inline bool RealClick(const QWidget* widget, const QPoint& at) {
                  QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
     QTest::qWait(50);
     return done;
+}
+
+// The window is active and the keys typed from now on reach it.
+inline bool HasTheKeyboard(QWidget* window) {
+    if (!QTest::qWaitForWindowActive(window))
+        return false;
+    QTest::qWait(200); // the window manager hands the keyboard over after the activation
+    return QGuiApplication::focusWindow() == window->windowHandle();
 }
 
 // Real keys, as xdotool names them ("F4", "alt+Down", "Return").

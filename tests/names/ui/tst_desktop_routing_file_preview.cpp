@@ -45,7 +45,7 @@ struct PreviewDesktop : RoutingFixture {
             if (top->isVisible() && top->objectName() == QLatin1String("frmRoutingFilePreview"))
                 preview = qobject_cast<RoutingFilePreview*>(top);
         }
-        if (preview && !QTest::qWaitForWindowActive(preview))
+        if (preview && !HasTheKeyboard(preview)) // a key sent before reaches another window
             return nullptr;
         return preview;
     }
