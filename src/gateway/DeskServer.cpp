@@ -1,12 +1,9 @@
 #include "gateway/DeskServer.h"
 
 #include "gateway/GatewaySession.h"
+#include "gateway/Peer.h"
 
 #include <algorithm>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace rove::gateway {
@@ -15,26 +12,6 @@ namespace {
 
 constexpr qint64 kReadChunk = 64 * 1024;
 const QString kProtocol = QStringLiteral("desk");
-
-// The address of a connection's other end ("127.0.0.1:40000", "[::1]:40000").
-QHostAddress PeerAddress(int descriptor, quint16* port) {
-    sockaddr_storage peer{};
-    socklen_t size = sizeof peer;
-    if (::getpeername(descriptor, reinterpret_cast<sockaddr*>(&peer), &size) != 0)
-        return {};
-    if (peer.ss_family == AF_INET)
-        *port = ntohs(reinterpret_cast<const sockaddr_in&>(peer).sin_port);
-    else if (peer.ss_family == AF_INET6)
-        *port = ntohs(reinterpret_cast<const sockaddr_in6&>(peer).sin6_port);
-    return QHostAddress(reinterpret_cast<const sockaddr*>(&peer));
-}
-
-QString Peer(const QHostAddress& address, quint16 port) {
-    const QString host = address.protocol() == QAbstractSocket::IPv6Protocol
-                             ? QLatin1Char('[') + address.toString() + QLatin1Char(']')
-                             : address.toString();
-    return host + QLatin1Char(':') + QString::number(port);
-}
 
 } // namespace
 
@@ -84,17 +61,9 @@ void DeskServer::stop() {
         drop(clients_.begin()->first, QStringLiteral("the gateway stops"));
 }
 
-void DeskServer::toSession(std::function<void(GatewaySession&)> f) {
-    GatewaySession* session = &session_;
-    QMetaObject::invokeMethod(
-        session, [session, f = std::move(f)] { f(*session); }, Qt::AutoConnection);
-}
-
 void DeskServer::accept(qintptr descriptor) {
     const int fd = static_cast<int>(descriptor);
-    quint16 peerPort = 0;
-    const QHostAddress address = PeerAddress(fd, &peerPort);
-    const QString peer = Peer(address, peerPort);
+    const auto [address, peer] = PeerOf(fd);
     QString refusal;
     if (!options_.allow.allows(address))
         refusal = QStringLiteral("not an allowed address");
@@ -105,9 +74,7 @@ void DeskServer::accept(qintptr descriptor) {
         ::close(fd);
         return;
     }
-    const int on = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    PrepareAccepted(fd);
     auto client = std::make_unique<Client>();
     client->id = GatewaySession::NewClientId();
     client->address = peer;

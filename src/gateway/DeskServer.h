@@ -14,6 +14,7 @@
 #include "gateway/AllowList.h"
 #include "gateway/DeskRequests.h"
 #include "gateway/DeskSockets.h"
+#include "gateway/GatewaySession.h"
 #include "gateway/Request.h"
 #include "link/CommandFrameReader.h"
 
@@ -25,8 +26,6 @@
 #include <memory>
 
 namespace rove::gateway {
-
-class GatewaySession;
 
 inline constexpr quint16 kDefaultDeskPort = 9291;
 inline constexpr int kDefaultMaxClients = 256;
@@ -80,9 +79,7 @@ private:
     void frame(Client& client, const CommandContent& content);
     void broadcast(const QByteArray& statusFrame);
     void drop(ClientId id, const QString& why);
-    // Runs f on the session in the session's thread: at once when that is this one, otherwise
-    // queued, in order.
-    void toSession(std::function<void(GatewaySession&)> f);
+    void toSession(std::function<void(GatewaySession&)> f) { ToSession(session_, std::move(f)); }
 
     GatewaySession& session_;
     DeskServerOptions options_;

@@ -63,11 +63,22 @@ std::optional<int> ReadGatewayCommandLine(const QStringList& arguments,
         QStringLiteral("Serve the router's own frames to desktops on port N (default 9291; 0 "
                        "turns it off)."),
         QStringLiteral("N"));
+    const QCommandLineOption swp08Port(
+        QStringLiteral("swp08-port"),
+        QStringLiteral("Serve SW-P-08 to control systems on port N (default 8910; 0 turns it "
+                       "off)."),
+        QStringLiteral("N"));
+    const QCommandLineOption videohubPort(
+        QStringLiteral("videohub-port"),
+        QStringLiteral("Serve the Videohub protocol on ports N (video), N+1 (audio ch 1) and "
+                       "N+2 (audio ch 2 or data) (default 9990; 0 turns them off)."),
+        QStringLiteral("N"));
     const QCommandLineOption maxClients(
         QStringLiteral("max-clients"),
         QStringLiteral("Serve at most N clients at once (default 256); more are refused."),
         QStringLiteral("N"));
-    for (const QCommandLineOption& option : {config, port, listen, allow, deskPort, maxClients})
+    for (const QCommandLineOption& option :
+         {config, port, listen, allow, deskPort, swp08Port, videohubPort, maxClients})
         parser.addOption(option);
 
     const bool parsed = parser.parse(arguments);
@@ -90,6 +101,10 @@ std::optional<int> ReadGatewayCommandLine(const QStringList& arguments,
     options.allow = parser.values(allow);
     if (parser.isSet(deskPort))
         options.deskPort = parser.value(deskPort);
+    if (parser.isSet(swp08Port))
+        options.swp08Port = parser.value(swp08Port);
+    if (parser.isSet(videohubPort))
+        options.videohubPort = parser.value(videohubPort);
     if (parser.isSet(maxClients))
         options.maxClients = parser.value(maxClients);
     return std::nullopt;
@@ -126,13 +141,33 @@ bool ResolveGatewayConfig(const GatewayCommandLine& options, const SettingsStore
     for (const QString& cidr : allow)
         if (!config.allow.add(cidr))
             return fail(QStringLiteral("'%1' is not a subnet (as 192.168.1.0/24)").arg(cidr));
-    const QString deskPort = options.deskPort.value_or(Setting(settings, "DeskPort"));
-    if (!deskPort.isEmpty()) {
+    const auto readPort = [&](const std::optional<QString>& option, const char* key, int highest,
+                              quint16& value) {
+        const QString text = option.value_or(Setting(settings, key));
+        if (text.isEmpty())
+            return true;
         int port = 0;
-        if (!ReadNumber(deskPort, 0, 65535, port))
-            return fail(QStringLiteral("'%1' is not a port number (0..65535)").arg(deskPort));
-        config.deskPort = static_cast<quint16>(port);
+        if (!ReadNumber(text, 0, highest, port))
+            return fail(QStringLiteral("'%1' is not a port number (0..%2)").arg(text).arg(highest));
+        value = static_cast<quint16>(port);
+        return true;
+    };
+    if (!readPort(options.deskPort, "DeskPort", 65535, config.deskPort) ||
+        !readPort(options.swp08Port, "Swp08Port", 65535, config.swp08Port) ||
+        !readPort(options.videohubPort, "VideohubPort", 65533, config.videohubPort))
+        return false;
+    const QString levels = Setting(settings, "VideohubLevels");
+    if (!levels.isEmpty()) {
+        config.videohubLevels.clear();
+        for (const QString& item : levels.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            int level = 0;
+            if (!ReadNumber(item, 0, 2, level))
+                return fail(QStringLiteral("'%1' is not a list of levels (0, 1, 2)").arg(levels));
+            if (!config.videohubLevels.contains(level))
+                config.videohubLevels.append(level);
+        }
     }
+    config.videohubName = Setting(settings, "VideohubName");
     const QString most = options.maxClients.value_or(Setting(settings, "MaxClients"));
     if (!most.isEmpty() && !ReadNumber(most, 1, kMostClientsAllowed, config.maxClients))
         return fail(QStringLiteral("'%1' is not a number of clients (1..%2)")

@@ -4,6 +4,7 @@
 #include "link/RouterLink.h"
 #include "link/StatusEncoder.h"
 #include "log/EventLog.h"
+#include "names/NameBook.h"
 
 #include <QThread>
 #include <atomic>
@@ -52,6 +53,7 @@ const AskedPanel& IdlePanelPart() {
 GatewaySession::GatewaySession(RouterLink& link, QObject* parent) : QObject(parent), link_(link) {
     qRegisterMetaType<Request>();
     qRegisterMetaType<RequestOutcome>();
+    qRegisterMetaType<RouterPicture>();
     link_.setView(this);
     link_.beforeCommandFrame = [this](bool sending) { beforeCommandFrame(sending); };
     connected_ = link_.isConnected();
@@ -60,6 +62,51 @@ GatewaySession::GatewaySession(RouterLink& link, QObject* parent) : QObject(pare
 GatewaySession::~GatewaySession() {
     link_.beforeCommandFrame = nullptr;
     link_.setView(nullptr);
+}
+
+void ToSession(GatewaySession& session, std::function<void(GatewaySession&)> f) {
+    GatewaySession* target = &session;
+    QMetaObject::invokeMethod(
+        target, [target, f = std::move(f)] { f(*target); }, Qt::AutoConnection);
+}
+
+void GatewaySession::setNameBook(NameBook* book) {
+    if (book_)
+        disconnect(book_, nullptr, this, nullptr);
+    book_ = book;
+    names_ = book;
+    if (book_)
+        connect(book_, &NameBook::namesChanged, this, [this] {
+            takeNames();
+            emit pictureChanged(picture_);
+        });
+    takeNames();
+}
+
+void GatewaySession::takeNames() {
+    for (int i = 0; i < kSources; ++i)
+        picture_.sourceNames[static_cast<std::size_t>(i)] =
+            names_ ? names_->sourceName(i) : QString();
+    for (int i = 0; i < kDestinations; ++i)
+        picture_.destinationNames[static_cast<std::size_t>(i)] =
+            names_ ? names_->destinationName(i) : QString();
+}
+
+NameWrite GatewaySession::rename(ClientId client, int nameIndex, const QString& name) {
+    if (!book_ || nameIndex < 0 || nameIndex >= kSources + kDestinations)
+        return NameWrite::NoSuchName;
+    const bool source = nameIndex < kSources;
+    const int row = source ? nameIndex : nameIndex - kSources;
+    const QString before = book_->name(nameIndex);
+    const NameWrite result = book_->rename(nameIndex, name);
+    Record(QStringLiteral("%1 renamed %2 %3 from \"%4\" to \"%5\"%6")
+               .arg(who(client), source ? QStringLiteral("source") : QStringLiteral("destination"),
+                    QString::number(row + 1), before, name,
+                    result == NameWrite::Stored
+                        ? QString()
+                        : QStringLiteral(": kept for this run, the settings file cannot be "
+                                         "written")));
+    return result;
 }
 
 const CrosspointState& GatewaySession::state() const {
@@ -136,7 +183,8 @@ bool GatewaySession::ask(ClientId client, Request request) {
     Record(QStringLiteral("%1 asks for %2").arg(who(client), describe(request)));
     // on the router's own frames anyone may unlock or undo a locked destination: recorded
     const std::optional<Requester> owner = owners_.owner(request.destination);
-    if (request.kind != RequestKind::Route && owner && owner->client != client)
+    if (request.kind != RequestKind::Route && request.kind != RequestKind::Lock && owner &&
+        owner->client != client)
         Record(QStringLiteral("%1 of destination %2, locked by %3: allowed")
                    .arg(request.kind == RequestKind::Undo ? QStringLiteral("undo")
                                                           : QStringLiteral("unlock"))
@@ -183,6 +231,13 @@ void GatewaySession::send(const Request& request) {
         RequestRow(s, request.layer)[d] = static_cast<std::uint8_t>(request.source);
         PendingRow(s, request.layer)[d] = true;
         break;
+    case RequestKind::Lock:
+    case RequestKind::Unlock:
+        if (s.DestinationLocked[d] == (request.kind == RequestKind::Lock)) {
+            settled_.emplace_back(request, RequestOutcome::Done); // as asked already
+            return;
+        }
+        [[fallthrough]];
     case RequestKind::LockToggle:
         sent.lockedBefore = s.DestinationLocked[d];
         s.LockRequest[d] = true;

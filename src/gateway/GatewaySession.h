@@ -8,18 +8,22 @@
 #include "gateway/LockOwners.h"
 #include "gateway/Request.h"
 #include "gateway/RequestQueue.h"
+#include "gateway/RouterPicture.h"
 #include "link/CommandDecoder.h"
 #include "link/LinkView.h"
 
 #include <QLoggingCategory>
 #include <QObject>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
 
 namespace rove {
+class NameBook;
 class RouterLink;
-}
+enum class NameWrite;
+} // namespace rove
 
 namespace rove::gateway {
 
@@ -47,8 +51,13 @@ public:
     std::optional<Requester> requester(ClientId client) const;
 
     // A request of a client for the router. Refused (false, with a log line) while the router
-    // is not connected and past the client's bound of waiting requests.
+    // is not connected and past the client's bound of waiting requests. What became of it is
+    // told by requestSettled once the router has reported it (a lock or unlock that finds the
+    // lock as asked is done at once).
     bool ask(ClientId client, Request request);
+    // A client renames a source (nameIndex 0..63) or a destination (64 + 0..63), as the name
+    // book numbers them: stored in the settings, logged, and told to every view.
+    NameWrite rename(ClientId client, int nameIndex, const QString& name);
 
     // The panel part the router gets: a desktop's that holds the panel transfer, or none for
     // the gateway's own idle part (address 0, no write, the default map).
@@ -60,6 +69,11 @@ public:
     // The names of the sources and destinations, which the log lines give beside the numbers
     // (none: numbers alone). They must outlive the session.
     void setNames(const NameProvider* names) { names_ = names; }
+    // The same, from a book the clients may rename in; its renames, whoever made them, are
+    // told to every server through pictureChanged.
+    void setNameBook(NameBook* book);
+    // What the servers show of the router; pictureChanged tells every change of it.
+    const RouterPicture& picture() const { return picture_; }
     const RequestQueue& queue() const { return queue_; }
     // Requests sent to the router and not yet settled.
     int inFlight() const { return static_cast<int>(inFlight_.size()); }
@@ -75,11 +89,16 @@ signals:
                         rove::gateway::RequestOutcome outcome);
     void lockChanged(const rove::gateway::LockOwners::Change& change);
     void routerConnectedChanged(bool connected);
+    // Something the servers show changed: a route, a lock or its owner, a name, the router
+    // heard or lost. Emitted once per report or rename, after the answer, with the whole
+    // picture.
+    void pictureChanged(const rove::gateway::RouterPicture& picture);
 
 private:
     struct Sent {
         Request request;
         bool lockedBefore = false; // a lock toggle: the lock when it went out
+        int lockedReports = 0;     // a route: reports since it went out with its destination locked
     };
 
     // LinkView
@@ -94,11 +113,14 @@ private:
     void send(const Request& request);
     void settle(std::size_t index, RequestOutcome outcome);
     void settleReported();
+    bool lockCodeInFlight(int destination) const;
     void giveUpEverything();
     void announce();
     QString who(ClientId client) const;
     QString describe(const Request& request) const { return Describe(request, names_); }
     void endRefusedRun(ClientId client);
+    void updatePicture();
+    void takeNames();
 
     RouterLink& link_;
     RequestQueue queue_;
@@ -115,7 +137,13 @@ private:
     std::optional<AskedPanel> panelPart_;
     bool connected_ = false;
     QByteArray lastStatusFrame_;
+    NameBook* book_ = nullptr;
+    RouterPicture picture_;
 };
+
+// Runs f on the session in the session's thread: at once when that is the caller's, otherwise
+// queued, in the order asked. A server on a thread of its own reaches the session only so.
+void ToSession(GatewaySession& session, std::function<void(GatewaySession&)> f);
 
 } // namespace rove::gateway
 

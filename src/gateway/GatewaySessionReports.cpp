@@ -13,28 +13,55 @@ namespace {
 const RowBytes& SourceRow(const CrosspointState& s, int layer) {
     return layer == 0 ? s.VideoSource : layer == 1 ? s.Audio1Source : s.Audio2Source;
 }
+RowFlags& PendingRow(CrosspointState& s, int layer) {
+    return layer == 0 ? s.VideoPending : layer == 1 ? s.Audio1Pending : s.Audio2Pending;
+}
+
+// Reports of a locked destination after which a route to it is taken as held off: the first
+// report after a route went out may have left the router before the route reached it.
+constexpr int kLockedReportsToRefuse = 2;
 
 } // namespace
 
 void GatewaySession::settle(std::size_t index, RequestOutcome outcome) {
     const Sent sent = inFlight_[index];
     inFlight_.erase(inFlight_.begin() + static_cast<std::ptrdiff_t>(index));
-    if (sent.request.kind == RequestKind::LockToggle && outcome != RequestOutcome::Done)
+    const RequestKind kind = sent.request.kind;
+    const bool lockCode =
+        kind == RequestKind::LockToggle || kind == RequestKind::Lock || kind == RequestKind::Unlock;
+    if (lockCode && outcome != RequestOutcome::Done)
         owners_.toggleGivenUp(sent.request.destination);
     settled_.emplace_back(sent.request, outcome);
 }
 
+bool GatewaySession::lockCodeInFlight(int destination) const {
+    for (const Sent& sent : inFlight_)
+        if (sent.request.destination == destination && sent.request.kind != RequestKind::Route &&
+            sent.request.kind != RequestKind::Undo)
+            return true;
+    return false;
+}
+
 void GatewaySession::settleReported() {
-    const CrosspointState& s = link_.state();
+    CrosspointState& s = link_.state();
     for (std::size_t i = inFlight_.size(); i-- > 0;) {
-        const Sent& sent = inFlight_[i];
+        Sent& sent = inFlight_[i];
         const Request& r = sent.request;
         const auto d = static_cast<std::size_t>(r.destination);
         switch (r.kind) {
         case RequestKind::Route:
-            if (SourceRow(s, r.layer)[d] == r.source)
+            if (SourceRow(s, r.layer)[d] == r.source) {
                 settle(i, RequestOutcome::Done);
+            } else if (s.DestinationLocked[d] && !lockCodeInFlight(r.destination) &&
+                       ++sent.lockedReports >= kLockedReportsToRefuse) {
+                // the router holds the route off for as long as the lock stands: it is dropped
+                // here rather than carried out whenever the lock goes, by surprise
+                PendingRow(s, r.layer)[d] = false;
+                settle(i, RequestOutcome::Refused);
+            }
             break;
+        case RequestKind::Lock:
+        case RequestKind::Unlock:
         case RequestKind::LockToggle:
             if (s.DestinationLocked[d] != sent.lockedBefore)
                 settle(i, RequestOutcome::Done);
@@ -83,6 +110,7 @@ void GatewaySession::statusRefresh(const StatusRefresh& refresh, const Crosspoin
     changes.swap(lockChanges_);
     lastStatusFrame_ = EncodeStatusFrame(ReportOf(state));
     emit routerFrame(lastStatusFrame_);
+    updatePicture();
     for (const LockOwners::Change& change : changes) {
         QString text =
             QStringLiteral("destination %1 %2 by %3")
@@ -98,6 +126,23 @@ void GatewaySession::statusRefresh(const StatusRefresh& refresh, const Crosspoin
     announce();
 }
 
+void GatewaySession::updatePicture() {
+    RouterPicture next = picture_;
+    next.connected = connected_;
+    if (connected_) {
+        const CrosspointState& s = link_.state();
+        next.dataMode = s.AvRs422Mode;
+        next.sources = {s.VideoSource, s.Audio1Source, s.Audio2Source};
+        next.locked = s.DestinationLocked;
+        for (int d = 0; d < kDestinations; ++d)
+            next.lockOwner[static_cast<std::size_t>(d)] = owners_.owner(d).value_or(Requester{});
+    }
+    if (next == picture_)
+        return;
+    picture_ = std::move(next);
+    emit pictureChanged(picture_);
+}
+
 void GatewaySession::connectedChanged(bool connected) {
     if (connected_ == connected)
         return;
@@ -109,6 +154,7 @@ void GatewaySession::connectedChanged(bool connected) {
     Record(connected ? QStringLiteral("the router is connected: serving its state")
                      : QStringLiteral("the router is not connected: clients wait"));
     emit routerConnectedChanged(connected);
+    updatePicture();
     announce();
 }
 

@@ -10,6 +10,15 @@ QString Describe(const Requester& who) {
     return QStringLiteral("%1 client %2 (%3)").arg(who.protocol).arg(who.client).arg(who.address);
 }
 
+QString HostOf(const QString& address) {
+    if (address.startsWith(QLatin1Char('['))) {
+        const qsizetype end = address.indexOf(QLatin1Char(']'));
+        return end < 0 ? address.mid(1) : address.mid(1, end - 1);
+    }
+    const qsizetype colon = address.lastIndexOf(QLatin1Char(':'));
+    return colon < 0 ? address : address.left(colon);
+}
+
 bool IsValid(const Request& request) {
     const auto in = [](int n, int last) { return n >= 0 && n <= last; };
     if (!in(request.destination, 63))
@@ -18,6 +27,8 @@ bool IsValid(const Request& request) {
     case RequestKind::Route:
         return in(request.layer, 2) && in(request.source, 63);
     case RequestKind::LockToggle:
+    case RequestKind::Lock:
+    case RequestKind::Unlock:
         return true;
     case RequestKind::Undo:
         return request.undoLayers >= 1 && request.undoLayers <= 7;
@@ -42,6 +53,10 @@ QString Describe(const Request& request, const NameProvider* names) {
             .arg(named(request.source, true), destination, QString::number(request.layer + 1));
     case RequestKind::LockToggle:
         return QStringLiteral("lock toggle of destination ") + destination;
+    case RequestKind::Lock:
+        return QStringLiteral("lock of destination ") + destination;
+    case RequestKind::Unlock:
+        return QStringLiteral("unlock of destination ") + destination;
     case RequestKind::Undo:
         return QStringLiteral("undo of destination ") + destination;
     }
@@ -56,6 +71,8 @@ QString Describe(RequestOutcome outcome) {
         return QStringLiteral("superseded by a later request");
     case RequestOutcome::Lost:
         return QStringLiteral("given up: the router was lost");
+    case RequestOutcome::Refused:
+        return QStringLiteral("held off: the destination is locked");
     }
     return QString();
 }

@@ -27,8 +27,14 @@ struct Requester {
 
 // "the router", or "desk client 3 (127.0.0.1:40312)".
 QString Describe(const Requester& who);
+// The host part of an address as Requester keeps it: "127.0.0.1" of "127.0.0.1:40312", "::1"
+// of "[::1]:40312".
+QString HostOf(const QString& address);
 
-enum class RequestKind : std::uint8_t { Route, LockToggle, Undo };
+// A route of one layer; a lock toggle as the router's own frames carry it; a lock or an unlock
+// that leaves the lock as asked whatever it was (a toggle goes out only when the router reports
+// the other state when its turn comes); an undo.
+enum class RequestKind : std::uint8_t { Route, LockToggle, Lock, Unlock, Undo };
 
 struct Request {
     RequestKind kind = RequestKind::Route;
@@ -48,9 +54,10 @@ inline constexpr int kFrameSlots = 64 * 4;
 // Numbers within the router's ranges: destination and source 0..63, layer 0..2, undo layers 1..7.
 bool IsValid(const Request& request);
 
-// "route source 6 to destination 10 on layer 2", "lock toggle of destination 10", "undo of
-// destination 10", in the operator's numbering; with the names, each number is followed by its
-// name in quotes ("route source 6 "Cam 6" to destination 10 "Studio B" on layer 2").
+// "route source 6 to destination 10 on layer 2", "lock toggle of destination 10", "lock of
+// destination 10", "unlock of destination 10", "undo of destination 10", in the operator's
+// numbering; with the names, each number is followed by its name in quotes ("route source 6 "Cam 6"
+// to destination 10 "Studio B" on layer 2").
 QString Describe(const Request& request, const NameProvider* names = nullptr);
 
 // How the router answered a request that went out in a command frame.
@@ -58,6 +65,7 @@ enum class RequestOutcome : std::uint8_t {
     Done,       // the router reports what was asked for (an undo: the router took its frames)
     Superseded, // a later request for the same destination and layer went out before it was done
     Lost,       // the link went back to waiting and gave the request up
+    Refused,    // a route the router held off: its destination is locked
 };
 
 QString Describe(RequestOutcome outcome);

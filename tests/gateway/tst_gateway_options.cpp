@@ -16,6 +16,8 @@ class GatewayOptionsTest : public QObject {
 private slots:
     void commandLineWinsOverTheSettings_data();
     void commandLineWinsOverTheSettings();
+    void protocolServersFollowTheSameRule_data();
+    void protocolServersFollowTheSameRule();
     void valuesThatAreNoneAreRefused_data();
     void valuesThatAreNoneAreRefused();
     void configFolderChoosesTheFile();
@@ -71,6 +73,44 @@ void GatewayOptionsTest::commandLineWinsOverTheSettings() {
         QVERIFY(!config.allow.allows(QHostAddress(notAllowed)));
 }
 
+void GatewayOptionsTest::protocolServersFollowTheSameRule_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("settings"); // key=value in [Gateway]
+    QTest::addColumn<int>("swp08Port");
+    QTest::addColumn<int>("videohubPort");
+    QTest::addColumn<QList<int>>("levels");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("defaults") << QStringList{} << QStringList{} << 8910 << 9990
+                              << QList<int>{0, 1, 2} << "";
+    QTest::newRow("settings") << QStringList{}
+                              << QStringList{"Swp08Port=2008", "VideohubPort=0",
+                                             "VideohubLevels=2, 0,2", "VideohubName=MCR & <B>"}
+                              << 2008 << 0 << QList<int>{2, 0} << "MCR & <B>";
+    QTest::newRow("command line wins")
+        << QStringList{"--swp08-port", "0", "--videohub-port", "9000"}
+        << QStringList{"Swp08Port=2008", "VideohubPort=0"} << 0 << 9000 << QList<int>{0, 1, 2}
+        << "";
+}
+
+void GatewayOptionsTest::protocolServersFollowTheSameRule() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, settings);
+    QTemporaryDir dir;
+    SettingsStore store(dir.filePath("gateway.ini"));
+    for (const QString& pair : settings)
+        QVERIFY(store.write("Gateway", pair.section('=', 0, 0), pair.section('=', 1)));
+    GatewayCommandLine options;
+    QCOMPARE(ReadGatewayCommandLine(QStringList{"rove-vodev-gateway"} + arguments, options),
+             std::nullopt);
+    GatewayConfig config;
+    QString error;
+    QVERIFY2(ResolveGatewayConfig(options, store, config, &error), qPrintable(error));
+    QTEST(int(config.swp08Port), "swp08Port");
+    QTEST(int(config.videohubPort), "videohubPort");
+    QTEST(config.videohubLevels, "levels");
+    QTEST(config.videohubName, "name");
+}
+
 void GatewayOptionsTest::valuesThatAreNoneAreRefused_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("setting");
@@ -83,6 +123,13 @@ void GatewayOptionsTest::valuesThatAreNoneAreRefused_data() {
                                << "port number";
     QTest::newRow("max clients") << QStringList{"--max-clients", "0"} << ""
                                  << "number of clients";
+    QTest::newRow("SW-P-08 port") << QStringList{} << "Swp08Port=70000"
+                                  << "port number";
+    // the base port's two neighbours must be ports too
+    QTest::newRow("Videohub base") << QStringList{"--videohub-port", "65534"} << ""
+                                   << "port number (0..65533)";
+    QTest::newRow("Videohub level") << QStringList{} << "VideohubLevels=0,3"
+                                    << "list of levels";
 }
 
 void GatewayOptionsTest::valuesThatAreNoneAreRefused() {

@@ -6,8 +6,11 @@
 #include "gateway/GatewaySession.h"
 #include "link/CommandDecoder.h"
 #include "link/StatusEncoder.h"
+#include "names/NameBook.h"
+#include "settings/SettingsStore.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace rove;
@@ -60,6 +63,11 @@ private slots:
     void thePanelPartIsTheHoldersOrTheGatewaysOwn();
     void aLostRouterGivesUpWhatWasAsked();
     void everyReportIsPassedOnAsAStatusFrame();
+    void aLockOrUnlockLeavesTheLockAsAsked_data();
+    void aLockOrUnlockLeavesTheLockAsAsked();
+    void aRouteTheLockHoldsOffIsRefusedNotKept();
+    void thePictureIsToldOncePerChange();
+    void aClientsRenameIsStoredAndPictured();
 };
 
 void GatewaySessionTest::aRouteGoesOutAndIsDoneWhenTheRouterReportsIt() {
@@ -229,6 +237,104 @@ void GatewaySessionTest::everyReportIsPassedOnAsAStatusFrame() {
     QCOMPARE(frames.size(), 1);
     QCOMPARE(frames[0][0].toByteArray(), EncodeStatusFrame(g.router));
     QCOMPARE(g.session.lastStatusFrame(), EncodeStatusFrame(g.router));
+}
+
+void GatewaySessionTest::aLockOrUnlockLeavesTheLockAsAsked_data() {
+    QTest::addColumn<bool>("lockedBefore");
+    QTest::addColumn<bool>("lock"); // Lock, or Unlock
+    QTest::newRow("lock an unlocked one") << false << true;
+    QTest::newRow("lock a locked one") << true << true;
+    QTest::newRow("unlock a locked one") << true << false;
+    QTest::newRow("unlock an unlocked one") << false << false;
+}
+
+void GatewaySessionTest::aLockOrUnlockLeavesTheLockAsAsked() {
+    QFETCH(bool, lockedBefore);
+    QFETCH(bool, lock);
+    Gateway g;
+    g.router.locked[7] = lockedBefore;
+    g.report();
+    g.report();
+    QSignalSpy settled(&g.session, &GatewaySession::requestSettled);
+    const ClientId a = g.session.addClient("swp08", "127.0.0.1:1");
+    QVERIFY(g.session.ask(a, Code(lock ? RequestKind::Lock : RequestKind::Unlock, 7)));
+    g.report();
+    const bool toggles = lockedBefore != lock;
+    // a toggle goes out only when the lock is not as asked: two clients asking for a lock
+    // never undo each other
+    QCOMPARE(g.answer().destinations[7].code,
+             toggles ? LayerOneCode::LockToggle : LayerOneCode::Crosspoint);
+    if (toggles) {
+        QCOMPARE(settled.size(), 0);
+        g.router.locked[7] = lock;
+        g.report();
+    }
+    QCOMPARE(settled.size(), 1);
+    QCOMPARE(settled[0][1].value<RequestOutcome>(), RequestOutcome::Done);
+    QCOMPARE(g.session.picture().locked[7], lock);
+    if (lock && toggles)
+        QCOMPARE(g.session.picture().lockOwner[7].client, a);
+}
+
+void GatewaySessionTest::aRouteTheLockHoldsOffIsRefusedNotKept() {
+    Gateway g;
+    g.router.locked[2] = true;
+    g.report();
+    QSignalSpy settled(&g.session, &GatewaySession::requestSettled);
+    const ClientId a = g.session.addClient("desk", "127.0.0.1:1");
+    QVERIFY(g.session.ask(a, Route(2, 0, 9)));
+    g.report(); // it goes out; the router holds it off
+    QCOMPARE(g.answer().destinations[2].layers[0], (AskedCrosspoint{9, true}));
+    g.report();
+    g.report();
+    QCOMPARE(settled.size(), 1);
+    QCOMPARE(settled[0][1].value<RequestOutcome>(), RequestOutcome::Refused);
+    // no longer asked for: unlocking later changes nothing by surprise
+    QCOMPARE(g.answer().destinations[2].layers[0], (AskedCrosspoint{0, false}));
+}
+
+void GatewaySessionTest::thePictureIsToldOncePerChange() {
+    LoadedLink l;
+    GatewaySession session(l.link);
+    QSignalSpy pictures(&session, &GatewaySession::pictureChanged);
+    QVERIFY(!session.picture().connected);
+    l.connect();
+    QCOMPARE(pictures.size(), 1);
+    QVERIFY(pictures[0][0].value<RouterPicture>().connected);
+    RouterReport router;
+    l.frame(EncodeStatusFrame(router).mid(1));
+    l.frame(EncodeStatusFrame(router).mid(1));
+    QCOMPARE(pictures.size(), 1); // unchanged reports tell nothing
+    router.sources[2][63] = 10;
+    router.locked[0] = true;
+    l.frame(EncodeStatusFrame(router).mid(1));
+    QCOMPARE(pictures.size(), 2);
+    const auto picture = pictures[1][0].value<RouterPicture>();
+    QCOMPARE(int(picture.sources[2][63]), 10);
+    QVERIFY(picture.locked[0]);
+    QVERIFY(picture.lockOwner[0].isRouter());
+    QCOMPARE(picture, session.picture());
+}
+
+void GatewaySessionTest::aClientsRenameIsStoredAndPictured() {
+    QTemporaryDir dir;
+    SettingsStore settings(dir.filePath("gateway.ini"));
+    NameBook book(settings);
+    Gateway g;
+    g.session.setNameBook(&book);
+    QCOMPARE(g.session.picture().destinationNames[0], book.destinationName(0));
+    QSignalSpy pictures(&g.session, &GatewaySession::pictureChanged);
+    const ClientId a = g.session.addClient("videohub", "127.0.0.1:1");
+    const QString name = QStringLiteral("Studio <B> & %1");
+    QCOMPARE(g.session.rename(a, 64 + 5, name), NameWrite::Stored);
+    QCOMPARE(pictures.size(), 1);
+    QCOMPARE(pictures[0][0].value<RouterPicture>().destinationNames[5], name);
+    QCOMPARE(NameBook(settings).destinationName(5), name); // stored, as the desktop reads it
+    // a rename elsewhere (a desktop's) reaches the servers too
+    book.rename(3, QStringLiteral("Cam 3"));
+    QCOMPARE(pictures.size(), 2);
+    QCOMPARE(g.session.picture().sourceNames[3], QStringLiteral("Cam 3"));
+    QCOMPARE(g.session.rename(a, 128, name), NameWrite::NoSuchName);
 }
 
 QTEST_GUILESS_MAIN(GatewaySessionTest)

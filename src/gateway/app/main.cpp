@@ -93,9 +93,10 @@ int Run(int argc, char* argv[]) {
     RouterLink link(state, panel, line,
                     LinkTimers{powerOn, system, packetReady, loadDelay, reopen});
     GatewaySession session(link);
-    // the names of the sources and destinations, in the keys the desktop keeps them in
-    const NameBook names(settings);
-    session.setNames(&names);
+    // the names of the sources and destinations, in the keys the desktop keeps them in; a
+    // client's rename is stored there too
+    NameBook names(settings);
+    session.setNameBook(&names);
 
     DeskServerOptions deskOptions;
     deskOptions.listen = config.listen;
