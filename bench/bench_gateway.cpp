@@ -17,10 +17,15 @@
 // The benchmark's own process runs at a lower priority (nice 10) than the gateway and the
 // simulator, as desks on computers of their own would not take the gateway's processor.
 //
-//   build/bench/bench_gateway CLIENTS [seconds (20)] [steady|changing|requests]
+// A protocol's benchmark (bench/GatewayBench*.cpp) runs instead when the third argument names
+// one of its modes.
+//
+//   build/bench/bench_gateway CLIENTS [seconds (20)] [steady|changing|requests|MODE]
 
 #include "BenchLoop.h"
+#include "BenchModes.h"
 #include "BenchReport.h"
+#include "ProcessStats.h"
 #include "RouterLog.h"
 #include "ScriptedDesk.h"
 #include "SimulatorProcess.h"
@@ -50,29 +55,6 @@ using namespace rove::bench;
 
 namespace {
 
-// Processor time (user and system) of a process in seconds, from /proc.
-double ProcessCpuSeconds(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return 0;
-    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
-}
-
-// Resident memory of a process in KiB.
-long ResidentKiB(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
 // The desk that asks for a route once a second and reads every status frame.
 struct AskingDesk {
     QTcpSocket socket;
@@ -86,12 +68,18 @@ struct AskingDesk {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_gateway CLIENTS [seconds] [steady|changing|requests]\n");
+        QStringList modes{"steady", "changing", "requests"};
+        for (const auto& [name, run] : BenchModes())
+            modes << name;
+        std::fprintf(stderr, "usage: bench_gateway CLIENTS [seconds] [%s]\n",
+                     qPrintable(modes.join(QLatin1Char('|'))));
         return 2;
     }
     const int clients = std::max(0, QString(argv[1]).toInt());
     const int seconds = argc > 2 ? std::max(1, QString(argv[2]).toInt()) : 20;
     const QString mode = argc > 3 ? QString(argv[3]) : QStringLiteral("steady");
+    if (const auto it = BenchModes().find(mode); it != BenchModes().end())
+        return it->second(clients, seconds);
     const bool changing = mode == QStringLiteral("changing");
     const bool requesting = mode == QStringLiteral("requests");
 
@@ -110,7 +98,8 @@ int main(int argc, char** argv) {
     gateway.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     gateway.setStandardErrorFile(QProcess::nullDevice());
     gateway.start(QStringLiteral(ROVE_GATEWAY_PATH),
-                  {"--port", sim.device(), "--desk-port", QString::number(port), "--max-clients",
+                  {"--port", sim.device(), "--desk-port", QString::number(port), "--swp08-port",
+                   "0", "--videohub-port", "0", "--max-clients",
                    QString::number(std::max(clients + 2, 256))});
     if (!gateway.waitForStarted(5000))
         return 1;

@@ -41,8 +41,12 @@ struct RunningGateway {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_STATE_HOME"), config.path() + QStringLiteral("/state"));
         process.setProcessEnvironment(env);
-        process.setArguments(
-            QStringList{"--config", config.path(), "--desk-port", QString::number(port)} + more);
+        // the other servers are off unless the test turns them on (a later option wins): tests
+        // running at once would share their default ports
+        process.setArguments(QStringList{"--config", config.path(), "--desk-port",
+                                         QString::number(port), "--swp08-port", "0",
+                                         "--videohub-port", "0"} +
+                             more);
         process.start();
         return process.waitForStarted(kDeskWaitMs);
     }
