@@ -22,6 +22,7 @@
 //
 //   build/bench/bench_gateway CLIENTS [seconds (20)] [steady|changing|requests|MODE]
 
+#include "BenchGateway.h"
 #include "BenchLoop.h"
 #include "BenchModes.h"
 #include "BenchReport.h"
@@ -36,18 +37,12 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QMap>
-#include <QProcess>
-#include <QTcpServer>
 #include <QTimer>
 #include <cstdio>
 #include <limits>
 #include <memory>
 #include <sys/resource.h>
 #include <unistd.h>
-
-#ifndef ROVE_GATEWAY_PATH
-#error "ROVE_GATEWAY_PATH names the built gateway"
-#endif
 
 using namespace rove;
 using namespace rove::test;
@@ -83,27 +78,12 @@ int main(int argc, char** argv) {
     const bool changing = mode == QStringLiteral("changing");
     const bool requesting = mode == QStringLiteral("requests");
 
-    SimulatorProcess sim;
-    if (!sim.start({QStringLiteral("--verbose")})) {
-        std::fprintf(stderr, "%s\n", qPrintable(sim.errorText()));
+    const quint16 port = UnusedPort();
+    BenchGateway bench;
+    if (!bench.start({"--desk-port", QString::number(port)}, std::max(clients + 2, 256)))
         return 1;
-    }
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        port = probe.serverPort();
-    }
-    QProcess gateway;
-    gateway.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    gateway.setStandardErrorFile(QProcess::nullDevice());
-    gateway.start(QStringLiteral(ROVE_GATEWAY_PATH),
-                  {"--port", sim.device(), "--desk-port", QString::number(port), "--swp08-port",
-                   "0", "--videohub-port", "0", "--max-clients",
-                   QString::number(std::max(clients + 2, 256))});
-    if (!gateway.waitForStarted(5000))
-        return 1;
-    const qint64 pid = gateway.processId();
+    SimulatorProcess& sim = bench.sim;
+    const qint64 pid = bench.pid();
     // in a facility the desks run on computers of their own: this process, which reads all of
     // them here, yields to the gateway and the simulator (started before, at the usual
     // priority) rather than take the processor from them in the middle of a frame's fan-out
@@ -261,8 +241,6 @@ int main(int argc, char** argv) {
     std::printf("  gateway memory: %ld KiB with one desk, %ld KiB with %d more (%.1f KiB each)\n",
                 rssBefore, rssClients, clients,
                 clients > 0 ? double(rssClients - rssBefore) / clients : 0.0);
-    gateway.terminate();
-    gateway.waitForFinished(5000);
-    sim.stop();
+    bench.stop();
     return 0;
 }
