@@ -25,6 +25,9 @@ public:
     // destination 1, layer 1 shows another source in a frame that reached the socket at
     // receivedNs
     std::function<void(int source, qint64 receivedNs)> onRoute;
+    // Answers every status frame with an idle command frame, as a desktop does (it asks for
+    // nothing: every crosspoint as it is, no code, the idle panel part).
+    bool answers = true;
 
     TimedDesk() = default;
     TimedDesk(const TimedDesk&) = delete;
@@ -103,6 +106,8 @@ private:
                 return;
             }
             ++frames_;
+            if (answers)
+                send(kIdleCommandFrame);
             const int source = rove::test::Reported(in_.mid(at, 291), 1, 1);
             if (source != lastSource_) {
                 lastSource_ = source;
@@ -113,6 +118,7 @@ private:
         }
     }
 
+    inline static const QByteArray kIdleCommandFrame = rove::test::CommandBytes().bytes;
     int fd_ = -1;
     std::unique_ptr<QSocketNotifier> notifier_;
     QByteArray in_;

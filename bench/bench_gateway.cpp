@@ -1,5 +1,6 @@
 // rove-vodev-gateway between the router simulator (on a pseudo-terminal, at the line rate) and
-// CLIENTS desks on loopback that read every status frame. Prints, counted after all desks are
+// CLIENTS desks on loopback that read every status frame and answer it with an idle command
+// frame, as desktops do (with "silent", they only read). Prints, counted after all desks are
 // connected:
 // - the router's side, from the simulator's statistics: status frames answered and the answer
 //   delay (from a frame's last character to its answer's first);
@@ -20,7 +21,7 @@
 // A protocol's benchmark (bench/GatewayBench*.cpp) runs instead when the third argument names
 // one of its modes.
 //
-//   build/bench/bench_gateway CLIENTS [seconds (20)] [steady|changing|requests|MODE]
+//   build/bench/bench_gateway CLIENTS [seconds (20)] [steady|silent|changing|requests|MODE]
 
 #include "BenchGateway.h"
 #include "BenchLoop.h"
@@ -63,7 +64,7 @@ struct AskingDesk {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 2) {
-        QStringList modes{"steady", "changing", "requests"};
+        QStringList modes{"steady", "silent", "changing", "requests"};
         for (const auto& [name, run] : BenchModes())
             modes << name;
         std::fprintf(stderr, "usage: bench_gateway CLIENTS [seconds] [%s]\n",
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
         return it->second(clients, seconds);
     const bool changing = mode == QStringLiteral("changing");
     const bool requesting = mode == QStringLiteral("requests");
+    const bool silent = mode == QStringLiteral("silent");
 
     const quint16 port = UnusedPort();
     BenchGateway bench;
@@ -138,6 +140,7 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<TimedDesk>> desks;
     for (int i = 0; i < clients; ++i) {
         auto desk = std::make_unique<TimedDesk>();
+        desk->answers = !silent;
         if (!desk->connectTo(port)) {
             std::fprintf(stderr, "desk %d cannot connect\n", i + 1);
             return 1;
@@ -221,7 +224,8 @@ int main(int argc, char** argv) {
     const QMap<QString, QString> stats = Values(sim.command(QStringLiteral("stats")));
     const QByteArray routerLog = sim.takeErrorOutput(); // from its start
 
-    std::printf("gateway benchmark: %d desks, %d s, routes %s\n", clients, seconds,
+    std::printf("gateway benchmark: %d desks %s, %d s, routes %s\n", clients,
+                silent ? "reading only" : "answering every frame", seconds,
                 changing     ? "changing every frame"
                 : requesting ? "asked for by every desk once a second"
                              : "steady");

@@ -12,6 +12,8 @@ namespace {
 
 constexpr qint64 kReadChunk = 64 * 1024;
 const QString kProtocol = QStringLiteral("desk");
+// How long after the status frames went out the desks' answers are left to gather.
+constexpr int kAnswerWindowMs = 4;
 
 } // namespace
 
@@ -138,6 +140,7 @@ void DeskServer::frame(Client& client, const CommandContent& content) {
 }
 
 void DeskServer::broadcast(const QByteArray& statusFrame) {
+    sockets_.holdReads(kAnswerWindowMs);
     std::vector<ClientId> tooSlow; // dropped after the loop, which must not lose its place
     for (auto& [id, client] : clients_) {
         if (sockets_.unsent(id) + statusFrame.size() > options_.outputLimit) {

@@ -10,6 +10,7 @@ namespace rove::gateway {
 namespace {
 
 constexpr int kEventsPerRound = 64;
+constexpr int kRoundsPerWakeup = 16; // then the event loop has its turn
 
 std::uint32_t Interest(bool output) {
     return EPOLLIN | EPOLLRDHUP | (output ? EPOLLOUT : 0u);
@@ -23,6 +24,16 @@ DeskSockets::DeskSockets(QObject* parent) : QObject(parent) {
         return;
     notifier_ = std::make_unique<QSocketNotifier>(epoll_, QSocketNotifier::Read, this);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &DeskSockets::dispatch);
+    hold_.setSingleShot(true);
+    hold_.setTimerType(Qt::PreciseTimer);
+    connect(&hold_, &QTimer::timeout, this, [this] { notifier_->setEnabled(true); });
+}
+
+void DeskSockets::holdReads(int ms) {
+    if (notifier_ && !hold_.isActive()) {
+        notifier_->setEnabled(false);
+        hold_.start(ms);
+    }
 }
 
 DeskSockets::~DeskSockets() {
@@ -111,13 +122,11 @@ void DeskSockets::readFrom(ClientId client) {
     const auto it = sockets_.find(client);
     if (it == sockets_.end())
         return;
-    QByteArray bytes(readChunk, Qt::Uninitialized);
-    const ssize_t n = ::recv(it->second.descriptor, bytes.data(),
-                             static_cast<std::size_t>(bytes.size()), MSG_DONTWAIT);
+    buffer_.resize(static_cast<std::size_t>(readChunk));
+    const ssize_t n = ::recv(it->second.descriptor, buffer_.data(), buffer_.size(), MSG_DONTWAIT);
     if (n > 0) {
-        bytes.truncate(n);
         if (onRead)
-            onRead(client, bytes);
+            onRead(client, QByteArray(buffer_.data(), n));
     } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
         if (onClosed)
             onClosed(client);
@@ -125,9 +134,18 @@ void DeskSockets::readFrom(ClientId client) {
 }
 
 void DeskSockets::dispatch() {
-    // each round takes what is ready now; a client with more to read is ready again next time
+    // each round takes what is ready now, and another round follows while a round was full; a
+    // client with more to read than a chunk is ready again next time
     epoll_event events[kEventsPerRound];
-    const int count = ::epoll_wait(epoll_, events, kEventsPerRound, 0);
+    for (int round = 0; round < kRoundsPerWakeup; ++round) {
+        const int count = ::epoll_wait(epoll_, events, kEventsPerRound, 0);
+        handle(events, count);
+        if (count < kEventsPerRound)
+            break;
+    }
+}
+
+void DeskSockets::handle(const epoll_event* events, int count) {
     for (int i = 0; i < count; ++i) {
         const ClientId client = events[i].data.u64;
         const std::uint32_t what = events[i].events;

@@ -9,11 +9,14 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 class QSocketNotifier;
+struct epoll_event;
 
 namespace rove::gateway {
 
@@ -35,6 +38,13 @@ public:
     // Bytes written to the client and not yet taken by its socket.
     qint64 unsent(ClientId client) const;
 
+    // For the next ms milliseconds what the clients send waits in their sockets, and is then
+    // read in one pass (a hold already running is kept). A desktop answers each status frame at
+    // once: held for the moment after the frames went out, the answers of all desks are taken
+    // in one wakeup instead of one for every few. A request among them still goes out in the
+    // router's next command frame, a frame period away.
+    void holdReads(int ms);
+
     // Up to the given count of bytes read from a client; the client may be removed from it.
     std::function<void(ClientId client, const QByteArray& bytes)> onRead;
     // The client closed its connection or it failed; the socket is still there.
@@ -50,12 +60,15 @@ private:
     };
 
     void dispatch();
+    void handle(const epoll_event* events, int count);
     void readFrom(ClientId client);
     void flush(ClientId client);
     void watchOutput(ClientId client, Socket& socket, bool watch);
 
     int epoll_ = -1;
     std::unique_ptr<QSocketNotifier> notifier_;
+    QTimer hold_{this};        // a child, so that it moves to the sockets' thread with them
+    std::vector<char> buffer_; // readChunk bytes, for every read
     std::unordered_map<ClientId, Socket> sockets_;
 };
 
