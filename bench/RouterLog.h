@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QRegularExpression>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -84,8 +85,23 @@ constexpr double kFramePeriodNs = 291.0 * 11.0 / 38400.0 * 1e9;
 // Routes one command frame can carry: every destination on every layer.
 constexpr int kPlacesPerFrame = 64 * 3;
 
+// The period that ended with the frame the router took at atNs: from the frame before it, when
+// the log shows that one (a frame of its own: a change at least half a period earlier), else
+// the nominal period. The router's frames come at the line rate only as long as the machine
+// keeps up: a frame that left late stretches the wait of every request it carried.
+inline double PeriodBefore(const std::vector<RouteChange>& changes, qint64 atNs) {
+    qint64 previous = -1;
+    for (const RouteChange& c : changes)
+        if (c.atNs <= atNs - qint64(kFramePeriodNs / 2))
+            previous = std::max(previous, c.atNs);
+    const double period = previous < 0 ? kFramePeriodNs : double(atNs - previous);
+    return period > 1.5 * kFramePeriodNs ? kFramePeriodNs : std::max(period, kFramePeriodNs);
+}
+
 // The request path from the simulator's log: each request's wait until its place in a command
-// frame, the requests lost, and those that waited longer than the bound.
+// frame, the requests lost, and those that waited longer than the bound: one frame period + 1 ms
+// + the requests ahead of it at the rate the line carries them, with the nominal period and with
+// the real one of the frame that carried it.
 inline void ReportRequestPath(std::vector<Asked>& asked, const QByteArray& routerLog,
                               double framesPerSecond, qint64 lastAskNs) {
     std::vector<RouteChange> changes = RouteChanges(routerLog);
@@ -95,6 +111,7 @@ inline void ReportRequestPath(std::vector<Asked>& asked, const QByteArray& route
     std::vector<long long> emptyQueueWaits;
     int lost = 0;
     int overBound = 0;
+    int overRealBound = 0;
     for (const Asked& a : asked) {
         if (a.placedNs < 0) {
             lost += a.atNs <= lastAskNs ? 1 : 0;
@@ -106,13 +123,16 @@ inline void ReportRequestPath(std::vector<Asked>& asked, const QByteArray& route
             emptyQueueWaits.push_back(wait);
         if (double(wait) > kFramePeriodNs + 1e6 + a.ahead / carriedPerNs)
             ++overBound;
+        if (double(wait) > PeriodBefore(changes, a.placedNs) + 1e6 + a.ahead / carriedPerNs)
+            ++overRealBound;
     }
     bench::Report("  request to its command frame, queue empty", emptyQueueWaits, "requests");
     bench::Report("  request to its command frame, all", waits, "requests");
     std::printf("  requests: %zu asked, %d lost, %d over one frame period (%.1f ms) + 1 ms + "
-                "ahead / %.0f a second\n",
+                "ahead / %.0f a second; %d over the real period of the frame that carried it "
+                "+ 1 ms + ahead\n",
                 asked.size(), lost, overBound, kFramePeriodNs / 1e6,
-                framesPerSecond * kPlacesPerFrame);
+                framesPerSecond * kPlacesPerFrame, overRealBound);
 }
 
 } // namespace rove::bench
