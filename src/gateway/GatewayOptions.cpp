@@ -168,6 +168,9 @@ bool ResolveGatewayConfig(const GatewayCommandLine& options, const SettingsStore
         }
     }
     config.videohubName = Setting(settings, "VideohubName");
+    const QString names = Setting(settings, "NamesFile");
+    if (!names.isEmpty())
+        config.namesFile = QFileInfo(settings.filePath()).absoluteDir().absoluteFilePath(names);
     const QString most = options.maxClients.value_or(Setting(settings, "MaxClients"));
     if (!most.isEmpty() && !ReadNumber(most, 1, kMostClientsAllowed, config.maxClients))
         return fail(QStringLiteral("'%1' is not a number of clients (1..%2)")

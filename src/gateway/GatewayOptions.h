@@ -17,7 +17,10 @@
 // (Listen, Allow as a comma list, DeskPort, Swp08Port, VideohubPort, MaxClients); the command
 // line wins. Two keys have no option: VideohubLevels, the levels served in the Videohub
 // protocol as a comma list (default 0,1,2), and VideohubName, the friendly name its clients
-// show (default: the model name, which says the level). An unknown
+// show (default: the model name, which says the level). NamesFile names the file the names of
+// the sources and destinations are kept in, in the desktop's keys, and clients' renames are
+// written to (default: the settings file itself; a relative path is taken from the settings
+// file's folder): a service cannot write its settings under /etc. An unknown
 // option, an argument or a value that is not one ends the run with status 2.
 
 #include "gateway/AllowList.h"
@@ -65,6 +68,7 @@ struct GatewayConfig {
     quint16 videohubPort = 9990; // video; +1 audio ch 1, +2 audio ch 2 or data
     QList<int> videohubLevels{0, 1, 2};
     QString videohubName; // empty: the model name
+    QString namesFile;    // absolute; empty: the settings file
     int maxClients = 256;
 };
 

@@ -56,6 +56,8 @@ void ExampleSettingsTest::asShippedTheDefaultsServe() {
     QCOMPARE(config.deskPort, quint16(9291));
     QCOMPARE(config.maxClients, 256);
     QCOMPARE(device, QStringLiteral("/dev/ttyS0"));
+    // the service writes its names where it may write: its state folder
+    QCOMPARE(config.namesFile, QStringLiteral("/var/lib/rove-vodev/names.ini"));
 }
 
 void ExampleSettingsTest::everyExampleValueIsRead() {
@@ -85,7 +87,7 @@ void ExampleSettingsTest::everyExampleValueIsRead() {
             keys.append(line.section(QLatin1Char('='), 0, 0).trimmed());
     }
     keys.sort();
-    QCOMPARE(keys, (QStringList{"Allow", "DeskPort", "Listen", "MaxClients"}));
+    QCOMPARE(keys, (QStringList{"Allow", "DeskPort", "Listen", "MaxClients", "NamesFile"}));
 }
 
 QTEST_GUILESS_MAIN(ExampleSettingsTest)

@@ -80,15 +80,19 @@ void GatewayOptionsTest::protocolServersFollowTheSameRule_data() {
     QTest::addColumn<int>("videohubPort");
     QTest::addColumn<QList<int>>("levels");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("namesFile"); // below the settings' folder; empty: none
     QTest::newRow("defaults") << QStringList{} << QStringList{} << 8910 << 9990
-                              << QList<int>{0, 1, 2} << "";
+                              << QList<int>{0, 1, 2} << ""
+                              << "";
     QTest::newRow("settings") << QStringList{}
                               << QStringList{"Swp08Port=2008", "VideohubPort=0",
-                                             "VideohubLevels=2, 0,2", "VideohubName=MCR & <B>"}
-                              << 2008 << 0 << QList<int>{2, 0} << "MCR & <B>";
+                                             "VideohubLevels=2, 0,2", "VideohubName=MCR & <B>",
+                                             "NamesFile=state/names.ini"}
+                              << 2008 << 0 << QList<int>{2, 0} << "MCR & <B>"
+                              << "state/names.ini";
     QTest::newRow("command line wins")
         << QStringList{"--swp08-port", "0", "--videohub-port", "9000"}
-        << QStringList{"Swp08Port=2008", "VideohubPort=0"} << 0 << 9000 << QList<int>{0, 1, 2}
+        << QStringList{"Swp08Port=2008", "VideohubPort=0"} << 0 << 9000 << QList<int>{0, 1, 2} << ""
         << "";
 }
 
@@ -109,6 +113,8 @@ void GatewayOptionsTest::protocolServersFollowTheSameRule() {
     QTEST(int(config.videohubPort), "videohubPort");
     QTEST(config.videohubLevels, "levels");
     QTEST(config.videohubName, "name");
+    QFETCH(QString, namesFile);
+    QCOMPARE(config.namesFile, namesFile.isEmpty() ? QString() : dir.filePath(namesFile));
 }
 
 void GatewayOptionsTest::valuesThatAreNoneAreRefused_data() {

@@ -20,6 +20,7 @@
 #include <QThread>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -94,9 +95,14 @@ int Run(int argc, char* argv[]) {
                     LinkTimers{powerOn, system, packetReady, loadDelay, reopen});
     GatewaySession session(link);
     // the names of the sources and destinations, in the keys the desktop keeps them in; a
-    // client's rename is stored there too
-    NameBook names(settings);
+    // client's rename is stored there too: in the settings file, or the names file they name
+    std::optional<SettingsStore> namesFile;
+    if (!config.namesFile.isEmpty())
+        namesFile.emplace(config.namesFile);
+    SettingsStore& namesStore = namesFile ? *namesFile : settings;
+    NameBook names(namesStore);
     session.setNameBook(&names);
+    log.record(lcGateway(), QStringLiteral("names in %1").arg(namesStore.filePath()));
 
     DeskServerOptions deskOptions;
     deskOptions.listen = config.listen;
