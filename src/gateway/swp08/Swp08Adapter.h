@@ -93,7 +93,8 @@ private:
     void dualStatus(Actions& a);
 
     ProtectWord protectOf(int destination) const;
-    void tellProtect(int destination, Actions& a) const;
+    // 0D / 0F (by the state, or the code given) of the destination on every level, to all
+    void tellProtect(int destination, Actions& a, std::uint8_t code = 0) const;
     QString deviceName(int device) const;
 
     RouterPicture picture_;

@@ -47,9 +47,10 @@ ProtectWord Adapter::protectOf(int destination) const {
     return {2, owner.protocol == QStringLiteral("desk") ? kDesktopDevice : kOtherDevice};
 }
 
-void Adapter::tellProtect(int destination, Actions& a) const {
+void Adapter::tellProtect(int destination, Actions& a, std::uint8_t code) const {
     const ProtectWord p = protectOf(destination);
-    const std::uint8_t code = p.state != 0 ? code::ProtectConnected : code::ProtectDisconnected;
+    if (code == 0)
+        code = p.state != 0 ? code::ProtectConnected : code::ProtectDisconnected;
     for (int level = 0; level < kLayers; ++level)
         a.everyone.push_back({ProtectMessage(code, level, p.state, destination, p.device), {}});
 }
@@ -79,10 +80,12 @@ void Adapter::protect(Client& c, const QByteArray& m, Actions& a) {
         r.kind = RequestKind::Unlock;
         a.asks.push_back(r);
     } else {
-        // as it is (and stays): protected already, not protected, or not this device's
+        // the answer to what was asked, with the state as it is (and stays): protected
+        // already, not protected, or not this device's
         a.everyone.push_back(
-            {ProtectMessage(locked ? code::ProtectConnected : code::ProtectDisconnected, level,
-                            p.state, d, p.device),
+            {ProtectMessage(cmd == code::ProtectConnect ? code::ProtectConnected
+                                                        : code::ProtectDisconnected,
+                            level, p.state, d, p.device),
              {}});
     }
 }
@@ -186,7 +189,9 @@ Actions Adapter::settled(const Request& request, RequestOutcome outcome) {
         a.reply.push_back(CrosspointMessage(code::Tally, c->second.extended, request.layer,
                                             request.destination, now));
     } else if (request.kind == RequestKind::Lock || request.kind == RequestKind::Unlock) {
-        tellProtect(request.destination, a);
+        tellProtect(request.destination, a,
+                    request.kind == RequestKind::Lock ? code::ProtectConnected
+                                                      : code::ProtectDisconnected);
     }
     return a;
 }
