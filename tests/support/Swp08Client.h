@@ -46,6 +46,68 @@ inline int ByteAt(const QByteArray& m, int i) {
     return i < m.size() ? static_cast<std::uint8_t>(m[i]) : -1;
 }
 
+enum class Swp08Event { Ack, Nak, Frame, Bad };
+
+// Takes the whole ACKs, NAKs and frames from the front of `in`, in order; an unfinished frame
+// stays for the next bytes. A frame's message goes to `seen` without its count and checksum.
+template <typename Seen> void ReadSwp08(QByteArray& in, const Seen& seen) {
+    qsizetype i = 0;
+    while (i + 1 < in.size()) {
+        if (in[i] != '\x10') {
+            ++i;
+            continue;
+        }
+        const char next = in[i + 1];
+        if (next == '\x06' || next == '\x15') {
+            seen(next == '\x06' ? Swp08Event::Ack : Swp08Event::Nak, QByteArray());
+            i += 2;
+            continue;
+        }
+        if (next != '\x02') {
+            ++i;
+            continue;
+        }
+        // a frame: undouble until 10 03
+        QByteArray body;
+        qsizetype j = i + 2;
+        bool complete = false, broken = false, more = false;
+        while (true) {
+            if (j + 1 >= in.size()) {
+                more = true; // the rest comes later
+                break;
+            }
+            if (in[j] != '\x10') {
+                body += in[j++];
+            } else if (in[j + 1] == '\x10') {
+                body += '\x10';
+                j += 2;
+            } else {
+                complete = in[j + 1] == '\x03';
+                broken = !complete;
+                j += complete ? 2 : 0; // a broken frame: read on from its stray 10h
+                break;
+            }
+        }
+        if (more)
+            break;
+        if (broken) {
+            seen(Swp08Event::Bad, QByteArray());
+            i = j + 1;
+            continue;
+        }
+        i = j;
+        int sum = 0;
+        for (const char c : body)
+            sum += static_cast<std::uint8_t>(c);
+        if (body.size() < 3 || sum % 256 != 0 ||
+            static_cast<std::uint8_t>(body[body.size() - 2]) != body.size() - 2)
+            seen(Swp08Event::Bad, QByteArray());
+        else
+            seen(Swp08Event::Frame, body.left(body.size() - 2));
+    }
+    in.remove(0, i);
+}
+
 class Swp08Client {
 public:
     bool connectTo(quint16 port, const QHostAddress& from = {}) {
@@ -63,64 +125,24 @@ public:
     // Reads what has arrived: frames acknowledged and kept, ACKs and NAKs counted.
     void poll() {
         in += socket.readAll();
-        qsizetype i = 0;
-        while (i + 1 < in.size()) {
-            if (in[i] != '\x10') {
-                ++i;
-                continue;
-            }
-            const char next = in[i + 1];
-            if (next == '\x06' || next == '\x15') {
-                ++(next == '\x06' ? acks : naks);
-                i += 2;
-                continue;
-            }
-            if (next != '\x02') {
-                ++i;
-                continue;
-            }
-            // a frame: undouble until 10 03
-            QByteArray body;
-            qsizetype j = i + 2;
-            bool complete = false, broken = false, more = false;
-            while (true) {
-                if (j + 1 >= in.size()) {
-                    more = true; // the rest comes later
-                    break;
-                }
-                if (in[j] != '\x10') {
-                    body += in[j++];
-                } else if (in[j + 1] == '\x10') {
-                    body += '\x10';
-                    j += 2;
-                } else {
-                    complete = in[j + 1] == '\x03';
-                    broken = !complete;
-                    j += complete ? 2 : 0; // a broken frame: read on from its stray 10h
-                    break;
-                }
-            }
-            if (more)
+        ReadSwp08(in, [this](Swp08Event e, const QByteArray& message) {
+            switch (e) {
+            case Swp08Event::Ack:
+                ++acks;
                 break;
-            if (broken) {
+            case Swp08Event::Nak:
+                ++naks;
+                break;
+            case Swp08Event::Bad:
                 ++badFrames;
-                i = j + 1;
-                continue;
+                break;
+            case Swp08Event::Frame:
+                frames.push_back(message);
+                if (acknowledge)
+                    sendRaw(QByteArray("\x10\x06", 2));
+                break;
             }
-            i = j;
-            int sum = 0;
-            for (const char c : body)
-                sum += static_cast<std::uint8_t>(c);
-            if (body.size() < 3 || sum % 256 != 0 ||
-                static_cast<std::uint8_t>(body[body.size() - 2]) != body.size() - 2) {
-                ++badFrames;
-                continue;
-            }
-            frames.push_back(body.left(body.size() - 2));
-            if (acknowledge)
-                sendRaw(QByteArray("\x10\x06", 2));
-        }
-        in.remove(0, i);
+        });
     }
 
     // Takes the first message that `wanted` accepts, waiting at most waitMs; empty when none
