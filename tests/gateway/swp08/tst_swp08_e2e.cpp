@@ -24,7 +24,8 @@ struct Rig {
     RunningGateway gateway;
     quint16 port = FreePort();
 
-    bool start(const std::function<void(SettingsStore&)>& names = {}) {
+    bool start(const std::function<void(SettingsStore&)>& names = {},
+               const QStringList& more = {}) {
         if (!sim.start())
             return false;
         if (names) {
@@ -32,7 +33,8 @@ struct Rig {
                 gateway.config.filePath(QStringLiteral("rove-vodev/gateway.ini")));
             names(settings);
         }
-        return gateway.start({"--port", sim.device(), "--swp08-port", QString::number(port)});
+        return gateway.start(
+            QStringList{"--port", sim.device(), "--swp08-port", QString::number(port)} + more);
     }
     bool connect(Swp08Client& client) {
         for (int i = 0; i < 100; ++i) {
@@ -73,6 +75,8 @@ private slots:
     void aProtectHoldsOffAnotherClientsConnect();
     void namesOfEveryLengthAndARenameToldToEveryone();
     void clientsThatFloodOrNeverReadAreBounded();
+    void refusedConnections_data();
+    void refusedConnections();
 };
 
 void Swp08EndToEndTest::companionConnectSequence() {
@@ -131,6 +135,7 @@ void Swp08EndToEndTest::aRouteOnEachLevelIsSeenByEveryClient() {
     QVERIFY(rig.start());
     Swp08Client a, b;
     QVERIFY(rig.connect(a) && rig.connect(b));
+    b.acknowledge = false; // it still gets every change, once and in order, and holds up nobody
     Desk desk;
     QVERIFY(rig.gateway.connect(desk));
     QVERIFY(rig.routerHeard(a));
@@ -163,7 +168,8 @@ void Swp08EndToEndTest::aRouteOnEachLevelIsSeenByEveryClient() {
     // a change on the router's own panel is told too
     QVERIFY(rig.sim.command("route 50 3 7").startsWith(QStringLiteral("ok")));
     QVERIFY(!a.waitFor([](const QByteArray& m) { return IsCrosspoint(m, 4, 2, 49, 6); }).isEmpty());
-    QCOMPARE(b.waitForCode(0x84), Bytes({0x84, 0x00, 0x02, 0x00, 49, 0x00, 6, 0x00}));
+    const QByteArray panelRoute = Bytes({0x84, 0x00, 0x02, 0x00, 49, 0x00, 6, 0x00});
+    QCOMPARE(b.waitFor([&](const QByteArray& m) { return m == panelRoute; }), panelRoute);
     // another matrix, a level above 2, a number above 63: acknowledged, never acted on
     for (const QByteArray& m : {Bytes({0x02, 0x10, 0x00, 5, 9}), Bytes({0x02, 0x03, 0x00, 5, 9}),
                                 Bytes({0x02, 0x00, 0x00, 64, 9}), Bytes({0x02, 0x00, 0x10, 5, 9})})
@@ -298,6 +304,46 @@ void Swp08EndToEndTest::clientsThatFloodOrNeverReadAreBounded() {
     // garbage outside frames is skipped; each frame that never ended got a NAK
     flood.waitFor([](const QByteArray&) { return false; }, 300);
     QCOMPARE(flood.naks, 32u);
+}
+
+void Swp08EndToEndTest::refusedConnections_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("not allowed") << QStringList{"--allow", "127.0.0.1/32"} << "127.0.0.2"
+                                 << "SW-P-08 connection from 127.0.0.2:%1 refused: not an "
+                                    "allowed address";
+    QTest::newRow("most clients") << QStringList{"--max-clients", "1"} << "127.0.0.1"
+                                  << "SW-P-08 connection from 127.0.0.1:%1 refused: 1 clients "
+                                     "connected already";
+}
+
+void Swp08EndToEndTest::refusedConnections() {
+    QFETCH(QStringList, options);
+    QFETCH(QString, from);
+    QFETCH(QString, logged);
+    Rig rig;
+    QVERIFY(rig.start({}, options));
+    Swp08Client first, refused;
+    QVERIFY(rig.connect(first));
+    QVERIFY(first.ask(Bytes({0x08})));
+    QVERIFY(refused.connectTo(rig.port, QHostAddress(from)));
+    const quint16 port = refused.socket.localPort();
+    refused.send(Bytes({0x08}));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return refused.socket.state() == QAbstractSocket::UnconnectedState; }, kSwp08WaitMs));
+    QCOMPARE(refused.acks, 0u);
+    QString log;
+    const bool found = QTest::qWaitFor(
+        [&] {
+            log += rig.log();
+            return log.contains(logged.arg(port));
+        },
+        kSwp08WaitMs);
+    QVERIFY2(found, qPrintable(log.right(2000)));
+    QVERIFY(log.contains(QStringLiteral("SW-P-08 client")) &&
+            log.contains(QStringLiteral("connected from 127.0.0.1:")));
+    QVERIFY(first.ask(Bytes({0x08}))); // the first is served all the while
 }
 
 QTEST_GUILESS_MAIN(Swp08EndToEndTest)
