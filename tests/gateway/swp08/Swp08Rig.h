@@ -30,14 +30,16 @@ struct Rig {
         return gateway.start(
             QStringList{"--port", sim.device(), "--swp08-port", QString::number(port)} + more);
     }
+    // Connects once the gateway listens (it may still be starting).
     bool connect(Swp08Client& client) {
-        for (int i = 0; i < 100; ++i) {
-            if (client.connectTo(port))
-                return true;
-            client.socket.abort();
-            QTest::qWait(50);
-        }
-        return false;
+        return QTest::qWaitFor(
+            [&] {
+                if (client.connectTo(port))
+                    return true;
+                client.socket.abort();
+                return false;
+            },
+            kDeskWaitMs);
     }
     // Waits until the gateway shows the router: destination 1 routed to source 2 on level 0
     // by the router's own panel, seen in a tally.
