@@ -8,7 +8,8 @@ namespace rove::gateway::swp08 {
 
 namespace {
 
-constexpr qint64 kReadChunk = 16 * 1024;
+// what one client gets handled per wakeup: many frames, and a turn for the others soon
+constexpr qint64 kReadChunk = 4 * 1024;
 const QString kLabel = QStringLiteral("SW-P-08");
 
 } // namespace

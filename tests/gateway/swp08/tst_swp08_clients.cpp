@@ -17,6 +17,7 @@ private slots:
     void clientsThatFloodOrNeverReadAreBounded();
     void refusedConnections_data();
     void refusedConnections();
+    void aPortInUseEndsTheGateway();
 };
 
 void Swp08ClientsTest::namesOfEveryLengthAndARenameToldToEveryone() {
@@ -141,6 +142,21 @@ void Swp08ClientsTest::refusedConnections() {
     QVERIFY(log.contains(QStringLiteral("SW-P-08 client")) &&
             log.contains(QStringLiteral("connected from 127.0.0.1:")));
     QVERIFY(first.ask(Bytes({0x08}))); // the first is served all the while
+}
+
+void Swp08ClientsTest::aPortInUseEndsTheGateway() {
+    QTcpServer taken;
+    QVERIFY(taken.listen(QHostAddress::LocalHost, 0));
+    RunningGateway gateway;
+    QVERIFY(gateway.start(
+        {"--port", "/dev/null", "--swp08-port", QString::number(taken.serverPort())}));
+    QVERIFY(gateway.process.waitForFinished(kDeskWaitMs));
+    QCOMPARE(gateway.process.exitCode(), 1);
+    const QString log = QString::fromLocal8Bit(gateway.process.readAllStandardError());
+    QVERIFY2(
+        log.contains(
+            QStringLiteral("SW-P-08 server cannot listen on 127.0.0.1:%1").arg(taken.serverPort())),
+        qPrintable(log));
 }
 
 QTEST_GUILESS_MAIN(Swp08ClientsTest)
