@@ -80,6 +80,9 @@ void Server::accept(qintptr descriptor) {
 
 void Server::read(Client& client, const QByteArray& bytes) {
     client.connection.feed(bytes, now());
+    // the session hears of the requests once their ACKs are on their way
+    for (auto& f : std::exchange(forSession_, {}))
+        ToSession(session_, std::move(f));
     const quint64 broken = client.connection.counts().broken;
     // told once per client and then counted: a client sending garbage fills no log
     if (broken > 0 && client.brokenTold == 0) {
@@ -101,11 +104,10 @@ void Server::apply(Client* asker, const Actions& actions) {
         for (const QByteArray& m : actions.reply)
             asker->connection.send(m, t);
         for (const Request& r : actions.asks)
-            ToSession(session_, [id = asker->id, r](GatewaySession& s) { s.ask(id, r); });
+            forSession_.push_back([id = asker->id, r](GatewaySession& s) { s.ask(id, r); });
         for (const auto& [index, name] : actions.renames)
-            ToSession(session_, [id = asker->id, index, name](GatewaySession& s) {
-                s.rename(id, index, name);
-            });
+            forSession_.push_back(
+                [id = asker->id, index, name](GatewaySession& s) { s.rename(id, index, name); });
     }
     for (const Broadcast& b : actions.everyone)
         for (auto& [id, client] : clients_)

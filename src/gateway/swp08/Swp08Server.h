@@ -19,6 +19,7 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -79,6 +80,8 @@ private:
     QElapsedTimer clock_;
     std::map<ClientId, std::unique_ptr<Client>> clients_;
     std::vector<ClientId> tooSlow_;
+    // what a client's read asks of the session, handed on after its ACKs were written
+    std::vector<std::function<void(GatewaySession&)>> forSession_;
 };
 
 } // namespace rove::gateway::swp08
