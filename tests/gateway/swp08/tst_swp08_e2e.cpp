@@ -110,6 +110,14 @@ void Swp08EndToEndTest::aRouteOnEachLevelIsSeenByEveryClient() {
     QVERIFY(!a.waitFor([](const QByteArray& m) { return IsCrosspoint(m, 4, 2, 49, 6); }).isEmpty());
     const QByteArray panelRoute = Bytes({0x84, 0x00, 0x02, 0x00, 49, 0x00, 6, 0x00});
     QCOMPARE(b.waitFor([&](const QByteArray& m) { return m == panelRoute; }), panelRoute);
+    // and a desktop's, asked for in its command frames until it shows
+    const auto desktopRoute = [](const QByteArray& m) { return IsCrosspoint(m, 4, 0, 29, 8); };
+    QByteArray told;
+    for (int n = 0; n < 20 && told.isEmpty(); ++n) {
+        desk.send(CommandBytes().ask(1, 30, 9).bytes);
+        told = a.waitFor(desktopRoute, 250);
+    }
+    QVERIFY(!told.isEmpty());
     // another matrix, a level above 2, a number above 63: acknowledged, never acted on
     for (const QByteArray& m : {Bytes({0x02, 0x10, 0x00, 5, 9}), Bytes({0x02, 0x03, 0x00, 5, 9}),
                                 Bytes({0x02, 0x00, 0x00, 64, 9}), Bytes({0x02, 0x00, 0x10, 5, 9})})
