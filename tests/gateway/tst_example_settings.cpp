@@ -54,6 +54,7 @@ void ExampleSettingsTest::asShippedTheDefaultsServe() {
     QCOMPARE(config.listen, QHostAddress(QHostAddress::LocalHost));
     QVERIFY(config.allow.isEmpty());
     QCOMPARE(config.deskPort, quint16(9291));
+    QCOMPARE(config.swp08Port, quint16(8910));
     QCOMPARE(config.maxClients, 256);
     QCOMPARE(device, QStringLiteral("/dev/ttyS0"));
     // the service writes its names where it may write: its state folder
@@ -73,6 +74,7 @@ void ExampleSettingsTest::everyExampleValueIsRead() {
     QVERIFY(config.allow.allows(QHostAddress(QHostAddress::LocalHost)));
     QVERIFY(!config.allow.allows(QHostAddress(QStringLiteral("192.168.11.5"))));
     QCOMPARE(config.deskPort, quint16(9291));
+    QCOMPARE(config.swp08Port, quint16(8910));
     QCOMPARE(config.maxClients, 256);
     QCOMPARE(device, QStringLiteral("/dev/ttyS0"));
 
@@ -87,7 +89,8 @@ void ExampleSettingsTest::everyExampleValueIsRead() {
             keys.append(line.section(QLatin1Char('='), 0, 0).trimmed());
     }
     keys.sort();
-    QCOMPARE(keys, (QStringList{"Allow", "DeskPort", "Listen", "MaxClients", "NamesFile"}));
+    QCOMPARE(keys,
+             (QStringList{"Allow", "DeskPort", "Listen", "MaxClients", "NamesFile", "Swp08Port"}));
 }
 
 QTEST_GUILESS_MAIN(ExampleSettingsTest)

@@ -7,6 +7,7 @@
 #include "gateway/GatewayOptions.h"
 #include "gateway/GatewaySession.h"
 #include "gateway/JournalSink.h"
+#include "gateway/swp08/Swp08Server.h"
 #include "link/DeviceLine.h"
 #include "link/Framing.h"
 #include "link/QtLinkTimer.h"
@@ -122,6 +123,30 @@ int Run(int argc, char* argv[]) {
     desk.moveToThread(&deskThread);
     deskThread.start();
 
+    // SW-P-08 for control systems and panels, on a thread of its own as the desks'
+    swp08::ServerOptions swp08Options;
+    swp08Options.listen = config.listen;
+    swp08Options.port = config.swp08Port;
+    swp08Options.maxClients = config.maxClients;
+    swp08Options.allow = config.allow;
+    std::optional<swp08::Server> swp08Server;
+    QThread swp08Thread;
+    swp08Thread.setObjectName(QStringLiteral("swp08"));
+    if (config.swp08Port != 0) {
+        swp08Server.emplace(session, swp08Options);
+        if (!swp08Server->start(&error)) {
+            log.record(lcGateway(), error);
+            QMetaObject::invokeMethod(
+                &desk, [&desk] { desk.stop(); }, Qt::BlockingQueuedConnection);
+            deskThread.quit();
+            deskThread.wait();
+            log.flush();
+            return 1;
+        }
+        swp08Server->moveToThread(&swp08Thread);
+        swp08Thread.start();
+    }
+
     // the link starts as the desktop's does: settling, the port opened from the settings
     powerOn.start();
     system.start();
@@ -133,6 +158,12 @@ int Run(int argc, char* argv[]) {
         &desk, [&desk] { desk.stop(); }, Qt::BlockingQueuedConnection);
     deskThread.quit();
     deskThread.wait();
+    if (swp08Server) {
+        QMetaObject::invokeMethod(
+            &*swp08Server, [&swp08Server] { swp08Server->stop(); }, Qt::BlockingQueuedConnection);
+        swp08Thread.quit();
+        swp08Thread.wait();
+    }
     // what the desks' thread handed over on its way out (clients gone, their log lines)
     QCoreApplication::sendPostedEvents();
     link.exitRoutine();
