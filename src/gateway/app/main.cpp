@@ -7,6 +7,7 @@
 #include "gateway/GatewayOptions.h"
 #include "gateway/GatewaySession.h"
 #include "gateway/JournalSink.h"
+#include "gateway/videohub/VideohubServer.h"
 #include "link/DeviceLine.h"
 #include "link/Framing.h"
 #include "link/QtLinkTimer.h"
@@ -20,8 +21,10 @@
 #include <QThread>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -116,6 +119,34 @@ int Run(int argc, char* argv[]) {
     desk.moveToThread(&deskThread);
     deskThread.start();
 
+    // the Videohub protocol: a server per level served, on the base port + the level, all on a
+    // thread of their own
+    std::vector<std::unique_ptr<videohub::Server>> videohubs;
+    QThread videohubThread;
+    videohubThread.setObjectName(QStringLiteral("videohub"));
+    for (const int level : config.videohubLevels) {
+        if (config.videohubPort == 0)
+            break;
+        videohub::ServerOptions o;
+        o.listen = config.listen;
+        o.port = static_cast<quint16>(config.videohubPort + level);
+        o.maxClients = config.maxClients;
+        o.allow = config.allow;
+        o.level = {level, config.videohubName, videohub::InstallationKey(settings.filePath())};
+        auto server = std::make_unique<videohub::Server>(session, o);
+        if (!server->start(&error)) {
+            // the gateway ends with status 1 through its usual stop, the desks' thread with it
+            log.record(lcGateway(), error);
+            QMetaObject::invokeMethod(
+                &application, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+            break;
+        }
+        server->moveToThread(&videohubThread);
+        videohubs.push_back(std::move(server));
+    }
+    if (!videohubs.empty())
+        videohubThread.start();
+
     // the link starts as the desktop's does: settling, the port opened from the settings
     powerOn.start();
     system.start();
@@ -127,6 +158,12 @@ int Run(int argc, char* argv[]) {
         &desk, [&desk] { desk.stop(); }, Qt::BlockingQueuedConnection);
     deskThread.quit();
     deskThread.wait();
+    for (auto& server : videohubs)
+        QMetaObject::invokeMethod(
+            server.get(), [&server] { server->stop(); }, Qt::BlockingQueuedConnection);
+    videohubThread.quit();
+    videohubThread.wait();
+    videohubs.clear();
     // what the desks' thread handed over on its way out (clients gone, their log lines)
     QCoreApplication::sendPostedEvents();
     link.exitRoutine();
