@@ -27,8 +27,11 @@ class VideohubClient {
 public:
     // Connects from `from` (any loopback address) to the gateway's port on 127.0.0.1.
     bool connectTo(quint16 port, const QHostAddress& from = QHostAddress::LocalHost) {
-        if (from != QHostAddress::LocalHost && !socket.bind(from))
+        if (from != QHostAddress::LocalHost && !socket.bind(from)) {
+            qWarning("cannot bind to %s: %s", qPrintable(from.toString()),
+                     qPrintable(socket.errorString()));
             return false;
+        }
         socket.connectToHost(QHostAddress::LocalHost, port);
         return socket.waitForConnected(kVideohubWaitMs);
     }
@@ -39,7 +42,8 @@ public:
 
     // Reads what has come; false once the connection is gone.
     bool poll() {
-        in += socket.readAll();
+        if (socket.isOpen())
+            in += socket.readAll();
         qsizetype end = 0;
         while ((end = in.indexOf('\n')) >= 0) {
             QByteArray line = in.left(end);
