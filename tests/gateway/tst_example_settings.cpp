@@ -73,6 +73,9 @@ void ExampleSettingsTest::everyExampleValueIsRead() {
     QCOMPARE(config.deskPort, quint16(9291));
     QCOMPARE(config.maxClients, 256);
     QCOMPARE(device, QStringLiteral("/dev/ttyS0"));
+    QCOMPARE(config.videohubPort, quint16(9990));
+    QCOMPARE(config.videohubLevels, (QList<int>{0, 1, 2}));
+    QCOMPARE(config.videohubName, QStringLiteral("Studio A"));
 
     // the example names each key of [Gateway] that the gateway reads (GatewayOptions.h), and
     // no other: a misspelt key with the default value would pass unseen above
@@ -85,7 +88,8 @@ void ExampleSettingsTest::everyExampleValueIsRead() {
             keys.append(line.section(QLatin1Char('='), 0, 0).trimmed());
     }
     keys.sort();
-    QCOMPARE(keys, (QStringList{"Allow", "DeskPort", "Listen", "MaxClients"}));
+    QCOMPARE(keys, (QStringList{"Allow", "DeskPort", "Listen", "MaxClients", "VideohubLevels",
+                                "VideohubName", "VideohubPort"}));
 }
 
 QTEST_GUILESS_MAIN(ExampleSettingsTest)
