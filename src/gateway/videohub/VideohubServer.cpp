@@ -1,10 +1,8 @@
 #include "gateway/videohub/VideohubServer.h"
 
-#include "gateway/Peer.h"
+#include "gateway/ServerDoor.h"
 
 #include <QFile>
-#include <algorithm>
-#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -26,8 +24,6 @@ QByteArray InstallationKey(const QString& settingsPath) {
 Server::Server(GatewaySession& session, ServerOptions options, QObject* parent)
     : QObject(parent), session_(session), options_(std::move(options)),
       picture_(session.picture()) {
-    listener_.setListenBacklogSize(std::clamp(options_.maxClients, 50, 4096));
-    listener_.setMaxPendingConnections(std::clamp(options_.maxClients, 30, 4096));
     listener_.onConnection = [this](qintptr descriptor) { accept(descriptor); };
     sockets_.readChunk = kReadChunk;
     sockets_.onRead = [this](ClientId id, const QByteArray& bytes) {
@@ -47,23 +43,12 @@ QString Server::name() const {
 }
 
 bool Server::start(QString* error) {
-    if (listener_.listen(options_.listen, options_.port)) {
-        Record(QStringLiteral("%1 server listening on %2:%3 for at most %4 clients%5")
-                   .arg(name(), options_.listen.toString())
-                   .arg(listener_.serverPort())
-                   .arg(options_.maxClients)
-                   .arg(options_.allow.isEmpty()
-                            ? QString()
-                            : QStringLiteral(", from ") +
-                                  options_.allow.texts().join(QStringLiteral(", "))));
-        return true;
-    }
-    if (error)
-        *error = QStringLiteral("%1 server cannot listen on %2:%3: %4")
-                     .arg(name(), options_.listen.toString())
-                     .arg(options_.port)
-                     .arg(listener_.errorString());
-    return false;
+    return OpenDoor(listener_, door(), error);
+}
+
+DoorOptions Server::door() const {
+    return DoorOptions{name(), options_.listen, options_.port, options_.maxClients,
+                       &options_.allow};
 }
 
 void Server::stop() {
@@ -74,18 +59,10 @@ void Server::stop() {
 
 void Server::accept(qintptr descriptor) {
     const int fd = static_cast<int>(descriptor);
-    const auto [address, peer] = PeerOf(fd);
-    QString refusal;
-    if (!options_.allow.allows(address))
-        refusal = QStringLiteral("not an allowed address");
-    else if (clientCount() >= options_.maxClients)
-        refusal = QStringLiteral("%1 clients connected already").arg(clientCount());
-    if (!refusal.isEmpty()) {
-        Record(QStringLiteral("%1 connection from %2 refused: %3").arg(name(), peer, refusal));
-        ::close(fd);
+    const std::optional<QString> admitted = Admit(fd, door(), clientCount());
+    if (!admitted)
         return;
-    }
-    PrepareAccepted(fd);
+    const QString peer = *admitted;
     auto client = std::make_unique<Connection>();
     client->id = GatewaySession::NewClientId();
     client->address = peer;

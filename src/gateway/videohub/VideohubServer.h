@@ -17,6 +17,7 @@
 #include "gateway/DeskSockets.h"
 #include "gateway/GatewaySession.h"
 #include "gateway/RouterPicture.h"
+#include "gateway/ServerDoor.h"
 #include "gateway/videohub/VideohubAdapter.h"
 #include "gateway/videohub/VideohubConnection.h"
 
@@ -69,6 +70,7 @@ private:
     bool write(const Connection& client, const QByteArray& text);
     void drop(ClientId id, const QString& why);
     QString name() const;
+    DoorOptions door() const;
 
     GatewaySession& session_;
     ServerOptions options_;

@@ -7,6 +7,7 @@
 
 #include "RunningGateway.h"
 #include "ScriptedDesk.h"
+#include "SilentClient.h"
 #include "SimulatorProcess.h"
 #include "VideohubClient.h"
 #include "settings/SettingsStore.h"
@@ -232,15 +233,8 @@ void VideohubEndToEndTest::aClientThatNeverReadsIsDropped() {
     QVERIFY2(v.start(), qPrintable(v.sim.errorText()));
     VideohubClient reader;
     QVERIFY(v.join(reader, 0));
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int fd = SilentClient(v.base); // it never reads
     QVERIFY(fd >= 0);
-    const int small = 4096;
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(v.base);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    QCOMPARE(::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
     // it asks for blocks again and again (about 2 KB of answer each time) and reads none
     const QByteArray again = "INPUT LABELS:\n\nOUTPUT LABELS:\n\nVIDEO OUTPUT ROUTING:\n\n";
     for (int n = 0; n < 20000; ++n) {

@@ -5,6 +5,7 @@
 // most clients, the allow-list and a client that never reads.
 
 #include "LoadedLink.h"
+#include "SilentClient.h"
 #include "VideohubClient.h"
 #include "gateway/GatewaySession.h"
 #include "gateway/videohub/VideohubServer.h"
@@ -198,16 +199,8 @@ void VideohubServerTest::aClientThatNeverReadsIsDroppedAndNoOther() {
     vh::ServerOptions options;
     options.outputLimit = 64 * 1024;
     Gateway g(options);
-    // a client that never reads, with a small receive buffer so that the kernel holds little
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int fd = SilentClient(g.port(0)); // it never reads
     QVERIFY(fd >= 0);
-    const int small = 4096;
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(g.port(0));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    QCOMPARE(::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
     VideohubClient reader;
     QVERIFY(Join(reader, g, 0));
     QVERIFY(g.waitForClients(0, 2));
