@@ -24,16 +24,11 @@
 #include "ProcessStats.h"
 #include "ScriptedDesk.h"
 #include "TimedDesk.h"
+#include "TimedReceive.h"
 
-#include <QSocketNotifier>
 #include <QTimer>
-#include <cstring>
 #include <memory>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 using namespace rove;
@@ -50,56 +45,17 @@ public:
     // output 0 shows `source` (0-based) in a chunk the kernel took in at receivedNs
     std::function<void(int source, qint64 receivedNs)> onOutputZero;
 
-    ~TimedVideohub() {
-        notifier_.reset();
-        if (fd_ >= 0)
-            ::close(fd_);
+    TimedVideohub() {
+        socket_.onRead = [this](const char* data, qsizetype size, qint64 receivedNs) {
+            read(data, size, receivedNs);
+        };
     }
-    bool connectTo(quint16 port) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        const int on = 1;
-        ::setsockopt(fd_, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
-        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-            return false;
-        notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { read(); });
-        return true;
-    }
-    void send(const QByteArray& text) {
-        [[maybe_unused]] const ssize_t n =
-            ::send(fd_, text.constData(), std::size_t(text.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
-    }
+    bool connectTo(quint16 port) { return socket_.connectTo(port); }
+    void send(const QByteArray& text) { socket_.send(text); }
 
 private:
-    void read() {
-        char buffer[16384];
-        char control[CMSG_SPACE(sizeof(timespec))];
-        iovec part{buffer, sizeof buffer};
-        msghdr message{};
-        message.msg_iov = &part;
-        message.msg_iovlen = 1;
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        const ssize_t n = ::recvmsg(fd_, &message, MSG_DONTWAIT);
-        if (n <= 0) {
-            if (n == 0)
-                notifier_->setEnabled(false);
-            return;
-        }
-        qint64 receivedNs = 0;
-        for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
-            if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
-                timespec t{};
-                std::memcpy(&t, CMSG_DATA(c), sizeof t);
-                receivedNs = qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-            }
-        }
-        in_.append(buffer, n);
+    void read(const char* data, qsizetype n, qint64 receivedNs) {
+        in_.append(data, n);
         qsizetype end = 0;
         while ((end = in_.indexOf('\n')) >= 0) {
             const QByteArray line = in_.left(end);
@@ -120,8 +76,7 @@ private:
         }
     }
 
-    int fd_ = -1;
-    std::unique_ptr<QSocketNotifier> notifier_;
+    TimedSocket socket_;
     QByteArray in_;
     QByteArray block_;
     bool present_ = false;
