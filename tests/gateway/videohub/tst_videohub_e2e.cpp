@@ -101,6 +101,7 @@ private slots:
     void aClientThatNeverReadsIsDropped();
     void garbageIsAnsweredAndTooLongALineEndsTheConnection();
     void namesLevelsAndUniqueIdsAcrossARestart();
+    void aLevelThatCannotListenEndsTheGateway();
 };
 
 void VideohubEndToEndTest::theReferenceClientsSession() {
@@ -308,6 +309,22 @@ void VideohubEndToEndTest::namesLevelsAndUniqueIdsAcrossARestart() {
     QCOMPARE(audio.device.value("Friendly name"), QByteArray("Studio A (audio 1)"));
     VideohubClient video;
     QVERIFY(!video.connectTo(v.base));
+}
+
+void VideohubEndToEndTest::aLevelThatCannotListenEndsTheGateway() {
+    const quint16 base = FreeBase();
+    QTcpServer taken; // audio ch 1's port is someone else's
+    QVERIFY(taken.listen(QHostAddress::LocalHost, quint16(base + 1)));
+    RunningGateway gateway;
+    QVERIFY(gateway.start({"--port", "/dev/null", "--videohub-port", QString::number(base)}));
+    QVERIFY(gateway.process.waitForFinished(kVideohubWaitMs));
+    QCOMPARE(gateway.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(gateway.process.exitCode(), 1);
+    const QString log = QString::fromLocal8Bit(gateway.process.readAllStandardError());
+    QVERIFY2(
+        log.contains(
+            QStringLiteral("videohub audio 1 server cannot listen on 127.0.0.1:%1").arg(base + 1)),
+        qPrintable(log));
 }
 
 QTEST_GUILESS_MAIN(VideohubEndToEndTest)
