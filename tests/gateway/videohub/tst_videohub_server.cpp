@@ -93,6 +93,12 @@ void VideohubServerTest::thePreludeWaitsForTheRouter() {
     QCOMPARE(a.outputLabels.size(), 64);
     QCOMPARE(a.routes.size(), 64);
     QCOMPARE(a.locks.size(), 64);
+
+    g.system.fire(); // 500 ms without a frame: the router is lost
+    QVERIFY(a.waitFor([&] { return a.device.value("Device present") == "false"; }));
+    QCOMPARE(a.blocks.last().header, QByteArray("VIDEOHUB DEVICE:"));
+    a.send("VIDEO OUTPUT LOCKS:\n0 O\n\n");
+    QCOMPARE(a.reply(), QByteArray("NAK"));
 }
 
 void VideohubServerTest::aTakeGoesOutInOneFrameAndIsToldOnItsLevel() {
