@@ -41,6 +41,10 @@ QStringList Read(DeskRequests& desk, const CommandContent& frame) {
         case RequestKind::Undo:
             out << QStringLiteral("undo %1 layers %2").arg(r.destination + 1).arg(r.undoLayers);
             break;
+        case RequestKind::Lock:
+        case RequestKind::Unlock: // a desktop's frames carry toggles only: a fault if seen
+            out << QStringLiteral("absolute lock or unlock %1").arg(r.destination + 1);
+            break;
         }
     }
     return out;
