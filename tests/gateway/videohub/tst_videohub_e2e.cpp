@@ -2,22 +2,14 @@
 // pseudo-terminal, the gateway on its line, and clients of the three levels played by the
 // reference client, beside a desktop played by a script. A client's whole session (prelude,
 // routes on every level, a rename, a ping), the same by a client that only waits for the end
-// of the prelude, lock views from two addresses, the bounds on a client's input and output,
-// and the device's names and unique IDs across a restart.
+// of the prelude, the device's names and unique IDs across a restart, and a level that cannot
+// listen.
 
-#include "RunningGateway.h"
 #include "ScriptedDesk.h"
-#include "SilentClient.h"
-#include "SimulatorProcess.h"
-#include "VideohubClient.h"
+#include "VideohubGateway.h"
 #include "settings/SettingsStore.h"
 
-#include <QTcpServer>
 #include <QTest>
-#include <cerrno>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace rove;
 using namespace rove::test;
@@ -29,66 +21,6 @@ const QList<QByteArray> kPrelude{
     "VIDEO OUTPUT LOCKS:", "VIDEO OUTPUT ROUTING:", "CONFIGURATION:", "END PRELUDE:"};
 
 // A base port with the two after it free too.
-quint16 FreeBase() {
-    for (int i = 0; i < 50; ++i) {
-        const quint16 base = FreePort();
-        QTcpServer one, two;
-        if (base < 65000 && one.listen(QHostAddress::LocalHost, quint16(base + 1)) &&
-            two.listen(QHostAddress::LocalHost, quint16(base + 2)))
-            return base;
-    }
-    return 0;
-}
-
-struct Videohubs {
-    SimulatorProcess sim;
-    RunningGateway gateway;
-    quint16 base = FreeBase();
-
-    bool start(const QStringList& more = {}) {
-        return sim.start() && gateway.start(QStringList{"--port", sim.device(), "--videohub-port",
-                                                        QString::number(base)} +
-                                            more);
-    }
-    // A client of the level once it shows the router (the gateway may be settling still).
-    bool join(VideohubClient& client, int level,
-              const QHostAddress& from = QHostAddress::LocalHost) {
-        // once the gateway listens (a probe from 127.0.0.1), the client from its own address
-        for (int i = 0; i < 100; ++i) {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, quint16(base + level));
-            if (probe.waitForConnected(kVideohubWaitMs))
-                break;
-            QTest::qWait(50);
-        }
-        if (!client.connectTo(quint16(base + level), from))
-            return false;
-        return client.waitFor([&] { return client.preludeEnded && client.routes.size() == 64; },
-                              kRouterWaitMs);
-    }
-    // The gateway's log so far, once it holds the text (it is written in batches).
-    QString log(const QString& text) {
-        [[maybe_unused]] const bool seen = QTest::qWaitFor(
-            [&] {
-                log_ += QString::fromLocal8Bit(gateway.process.readAllStandardError());
-                return log_.contains(text);
-            },
-            kVideohubWaitMs);
-        return log_;
-    }
-    QString log_;
-};
-
-// The blocks of the last prelude, from its preamble to its end.
-QList<VideohubBlock> LastPrelude(const VideohubClient& client) {
-    const qsizetype from = Headers(client.blocks).lastIndexOf("PROTOCOL PREAMBLE:");
-    const qsizetype to = Headers(client.blocks).lastIndexOf("END PRELUDE:");
-    return from < 0 || to < from ? QList<VideohubBlock>() : client.blocks.mid(from, to - from + 1);
-}
-
-QString Status(Videohubs& v, int destination) {
-    return v.sim.command(QStringLiteral("status %1").arg(destination));
-}
 
 } // namespace
 
@@ -97,9 +29,6 @@ class VideohubEndToEndTest : public QObject {
 private slots:
     void theReferenceClientsSession();
     void aClientThatOnlyWaitsForTheEndOfThePrelude();
-    void lockViewsFromTwoAddresses();
-    void aClientThatNeverReadsIsDropped();
-    void garbageIsAnsweredAndTooLongALineEndsTheConnection();
     void namesLevelsAndUniqueIdsAcrossARestart();
     void aLevelThatCannotListenEndsTheGateway();
 };
@@ -183,103 +112,6 @@ void VideohubEndToEndTest::aClientThatOnlyWaitsForTheEndOfThePrelude() {
     QVERIFY(watcher.waitFor([&] { return watcher.routes[20] == 7 && watcher.routes[21] == 8; }));
     QCOMPARE(Status(v, 21), QStringLiteral("ok dest 21 layer1 8 layer2 1 layer3 1 unlocked"));
 }
-
-void VideohubEndToEndTest::lockViewsFromTwoAddresses() {
-    Videohubs v;
-    QVERIFY2(v.start(), qPrintable(v.sim.errorText()));
-    VideohubClient x, y, xAudio;
-    const QHostAddress two(QStringLiteral("127.0.0.2")), three(QStringLiteral("127.0.0.3"));
-    QVERIFY(v.join(x, 0, two) && v.join(y, 0, three) && v.join(xAudio, 1, two));
-    QCOMPARE(x.locks.value(4), 'U');
-
-    x.send("VIDEO OUTPUT LOCKS:\n4 O\n\n");
-    QCOMPARE(x.reply(), QByteArray("ACK"));
-    QVERIFY(x.waitFor([&] { return x.locks.value(4) == 'O'; }));
-    QVERIFY(y.waitFor([&] { return y.locks.value(4) == 'L'; }));
-    QVERIFY(xAudio.waitFor([&] { return xAudio.locks.value(4) == 'O'; })); // the same address
-    QCOMPARE(Status(v, 5), QStringLiteral("ok dest 5 layer1 1 layer2 1 layer3 1 locked"));
-
-    // nobody routes to a locked output, not even its owner; only the owner unlocks it
-    for (VideohubClient* c : {&x, &y}) {
-        c->send("VIDEO OUTPUT ROUTING:\n4 9\n\n");
-        QCOMPARE(c->reply(), QByteArray("NAK"));
-    }
-    y.send("VIDEO OUTPUT LOCKS:\n4 U\n\n");
-    QCOMPARE(y.reply(), QByteArray("NAK"));
-    y.send("VIDEO OUTPUT LOCKS:\n4 O\n\n");
-    QCOMPARE(y.reply(), QByteArray("NAK"));
-
-    // y forces it free
-    y.send("VIDEO OUTPUT LOCKS:\n4 F\n\n");
-    QCOMPARE(y.reply(), QByteArray("ACK"));
-    for (VideohubClient* c : {&x, &y, &xAudio})
-        QVERIFY(c->waitFor([c] { return c->locks.value(4) == 'U'; }));
-    QCOMPARE(Status(v, 5), QStringLiteral("ok dest 5 layer1 1 layer2 1 layer3 1 unlocked"));
-
-    // y locks, then unlocks its own
-    y.send("VIDEO OUTPUT LOCKS:\n4 O\n\n");
-    QCOMPARE(y.reply(), QByteArray("ACK"));
-    QVERIFY(x.waitFor([&] { return x.locks.value(4) == 'L'; }));
-    QVERIFY(y.waitFor([&] { return y.locks.value(4) == 'O'; }));
-    y.send("VIDEO OUTPUT LOCKS:\n4 U\n\n");
-    QCOMPARE(y.reply(), QByteArray("ACK"));
-    QVERIFY(x.waitFor([&] { return x.locks.value(4) == 'U'; }));
-    x.send("VIDEO OUTPUT ROUTING:\n4 9\n\n");
-    QCOMPARE(x.reply(), QByteArray("ACK"));
-    QVERIFY(y.waitFor([&] { return y.routes.value(4) == 9; }));
-}
-
-void VideohubEndToEndTest::aClientThatNeverReadsIsDropped() {
-    Videohubs v;
-    QVERIFY2(v.start(), qPrintable(v.sim.errorText()));
-    VideohubClient reader;
-    QVERIFY(v.join(reader, 0));
-    const int fd = SilentClient(v.base); // it never reads
-    QVERIFY(fd >= 0);
-    // it asks for blocks again and again (about 2 KB of answer each time) and reads none
-    const QByteArray again = "INPUT LABELS:\n\nOUTPUT LABELS:\n\nVIDEO OUTPUT ROUTING:\n\n";
-    for (int n = 0; n < 20000; ++n) {
-        const ssize_t sent =
-            ::send(fd, again.constData(), std::size_t(again.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
-        if (sent < 0 && errno != EAGAIN)
-            break; // dropped
-        if (sent < 0)
-            QTest::qWait(1); // the gateway reads no faster
-        if (n % 100 == 0)
-            reader.poll();
-    }
-    const QString log = v.log(QStringLiteral("bytes unread"));
-    ::close(fd);
-    QVERIFY2(log.contains(QStringLiteral("dropped: more than 1048576 bytes unread")),
-             qPrintable(log.right(2000)));
-    reader.send("PING:\n\n");
-    QCOMPARE(reader.reply(), QByteArray("ACK"));
-}
-
-void VideohubEndToEndTest::garbageIsAnsweredAndTooLongALineEndsTheConnection() {
-    Videohubs v;
-    QVERIFY2(v.start(), qPrintable(v.sim.errorText()));
-    VideohubClient a, b;
-    QVERIFY(v.join(a, 2) && v.join(b, 2));
-    QByteArray garbage;
-    for (int i = 0; i < 1000; ++i)
-        garbage += "garbage line " + QByteArray::number(i) + "\n\n";
-    a.send(garbage + "PING:\n\n");
-    QVERIFY(a.waitFor([&] { return a.answers.size() == 1001; }));
-    QCOMPARE(a.answers.count("NAK"), 1000);
-    QCOMPARE(a.answers.last(), QByteArray("ACK"));
-
-    a.send("INPUT LABELS:\n1 " + QByteArray(5000, 'x') + "\n\n");
-    QVERIFY(a.closedByServer());
-    b.send("PING:\n\n");
-    QCOMPARE(b.reply(), QByteArray("ACK"));
-    const QString log = v.log(QStringLiteral("1000 answered NAK"));
-    QVERIFY2(log.contains(QStringLiteral("dropped: it sent a line longer than 4096 bytes")),
-             qPrintable(log.right(2000)));
-    QCOMPARE(log.count(QStringLiteral("not understood")), 1); // once, then counted
-    QVERIFY(log.contains(QStringLiteral("1000 answered NAK")));
-}
-
 void VideohubEndToEndTest::namesLevelsAndUniqueIdsAcrossARestart() {
     Videohubs v;
     QVERIFY2(v.start(), qPrintable(v.sim.errorText()));
