@@ -105,7 +105,7 @@ bool Server::block(Connection& client, const Block& block) {
                               "further ones are counted")
                    .arg(name())
                    .arg(client.id)
-                   .arg(QString::fromUtf8(block.header.left(40))));
+                   .arg(QString::fromUtf8(LabelBytes(QString::fromUtf8(block.header.left(40))))));
     const ClientId id = client.id;
     if (!answer.requests.empty())
         // a take goes to the session whole: its routes wait side by side in the queue
