@@ -119,11 +119,11 @@ int Run(int argc, char* argv[]) {
     desk.moveToThread(&deskThread);
     deskThread.start();
 
-    // the Videohub protocol: a server per level served, on the base port + the level, all on a
-    // thread of their own
+    // the Videohub protocol: a server per level served, on the base port + the level, each on
+    // a thread of its own (a change of the router reaches the three levels' clients side by
+    // side)
     std::vector<std::unique_ptr<videohub::Server>> videohubs;
-    QThread videohubThread;
-    videohubThread.setObjectName(QStringLiteral("videohub"));
+    std::vector<std::unique_ptr<QThread>> videohubThreads;
     for (const int level : config.videohubLevels) {
         if (config.videohubPort == 0)
             break;
@@ -141,11 +141,13 @@ int Run(int argc, char* argv[]) {
                 &application, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
             break;
         }
-        server->moveToThread(&videohubThread);
+        auto thread = std::make_unique<QThread>();
+        thread->setObjectName(QStringLiteral("videohub %1").arg(level));
+        server->moveToThread(thread.get());
+        thread->start();
         videohubs.push_back(std::move(server));
+        videohubThreads.push_back(std::move(thread));
     }
-    if (!videohubs.empty())
-        videohubThread.start();
 
     // the link starts as the desktop's does: settling, the port opened from the settings
     powerOn.start();
@@ -158,11 +160,13 @@ int Run(int argc, char* argv[]) {
         &desk, [&desk] { desk.stop(); }, Qt::BlockingQueuedConnection);
     deskThread.quit();
     deskThread.wait();
-    for (auto& server : videohubs)
+    for (std::size_t i = 0; i < videohubs.size(); ++i) {
+        videohub::Server* server = videohubs[i].get();
         QMetaObject::invokeMethod(
-            server.get(), [&server] { server->stop(); }, Qt::BlockingQueuedConnection);
-    videohubThread.quit();
-    videohubThread.wait();
+            server, [server] { server->stop(); }, Qt::BlockingQueuedConnection);
+        videohubThreads[i]->quit();
+        videohubThreads[i]->wait();
+    }
     videohubs.clear();
     // what the desks' thread handed over on its way out (clients gone, their log lines)
     QCoreApplication::sendPostedEvents();

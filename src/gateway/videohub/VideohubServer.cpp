@@ -148,7 +148,8 @@ void Server::show(const RouterPicture& picture) {
         const QByteArray& own = picture.connected ? view(client->host) : QByteArray();
         if (shared.isEmpty() && own.isEmpty())
             continue;
-        if (!write(*client, shared + own))
+        // the text shared by all goes out as it is (no copy per client) where it is all
+        if (!write(*client, own.isEmpty() ? shared : shared.isEmpty() ? own : shared + own))
             tooSlow.push_back(id);
     }
     for (const ClientId id : tooSlow)
