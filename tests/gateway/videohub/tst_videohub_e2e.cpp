@@ -10,6 +10,7 @@
 #include "settings/SettingsStore.h"
 
 #include <QTest>
+#include <csignal>
 
 using namespace rove;
 using namespace rove::test;
@@ -85,6 +86,14 @@ void VideohubEndToEndTest::theReferenceClientsSession() {
     QCOMPARE(first[1].reply(), QByteArray("ACK"));
     const QString log = v.log(QStringLiteral("renamed destination 1 from"));
     QVERIFY2(log.contains(QStringLiteral("renamed destination 1 from")), qPrintable(log));
+
+    // a clean stop: every level's clients are closed, the gateway ends with status 0
+    ::kill(static_cast<pid_t>(v.gateway.process.processId()), SIGTERM);
+    QVERIFY(v.gateway.process.waitForFinished(kVideohubWaitMs));
+    QCOMPARE(v.gateway.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(v.gateway.process.exitCode(), 0);
+    for (VideohubClient& c : first)
+        QVERIFY(c.closedByServer());
 }
 
 void VideohubEndToEndTest::aClientThatOnlyWaitsForTheEndOfThePrelude() {
