@@ -138,3 +138,20 @@ put("command_frame", "idle-desktop", [7] + idle * 3)
 put("command_frame", "requests-and-codes", [200] + idle + asking + asking + idle)
 put("command_frame", "garbage-between", [1] + list(b"noise") + idle[:120] + writing +
     [31, 31, 0, 255] + asking)
+
+
+# --- Videohub blocks as a client sends them, behind a seed byte (piece sizes, locks)
+def videohub(name, seed, text):
+    put("videohub_block", name, bytes([seed]) + text)
+
+
+videohub("session", 5, b"PING:\n\nVIDEO OUTPUT ROUTING:\n0 5\n12 63\n\n"
+         b"INPUT LABELS:\n3 Cam 3 left\n\nOUTPUT LABELS:\n0 Studio B\n\n"
+         b"VIDEO OUTPUT LOCKS:\n1 O\n2 U\n3 F\n\nVIDEO OUTPUT ROUTING:\n\n")
+videohub("crlf", 2, b"PING:\r\n\r\nVIDEO OUTPUT LOCKS:\r\n0 O\r\n\r\nCONFIGURATION:\r\n"
+         b"Take Mode: false\r\n\r\n")
+videohub("labels_utf8", 9, b"INPUT LABELS:\n0 " + b"a" * 253 + "\u00e9\u20ac".encode() + b"\n\n"
+         b"OUTPUT LABELS:\n63 " + "\U0001F600".encode() * 70 + b"\n\n")
+videohub("garbage", 0, b"hello\n\nSERIAL PORT ROUTING:\n0 1\n\nVIDEO OUTPUT ROUTING:\n64 1\n0\n\n"
+         b"VIDEOHUB DEVICE:\n\n")
+videohub("long_line", 1, b"INPUT LABELS:\n1 " + b"x" * 4100 + b"\n\n")

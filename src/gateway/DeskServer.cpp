@@ -1,10 +1,7 @@
 #include "gateway/DeskServer.h"
 
 #include "gateway/GatewaySession.h"
-#include "gateway/Peer.h"
-
-#include <algorithm>
-#include <unistd.h>
+#include "gateway/ServerDoor.h"
 
 namespace rove::gateway {
 
@@ -19,10 +16,6 @@ constexpr int kAnswerWindowMs = 4;
 
 DeskServer::DeskServer(GatewaySession& session, DeskServerOptions options, QObject* parent)
     : QObject(parent), session_(session), options_(std::move(options)) {
-    // many desks may connect at once (all of them after a restart): the queue of connections
-    // not yet taken holds them all, and each is taken, or refused, as soon as it is seen
-    server_.setListenBacklogSize(std::clamp(options_.maxClients, 50, 4096));
-    server_.setMaxPendingConnections(std::clamp(options_.maxClients, 30, 4096));
     server_.onConnection = [this](qintptr descriptor) { accept(descriptor); };
     sockets_.readChunk = kReadChunk;
     sockets_.onRead = [this](ClientId id, const QByteArray& bytes) {
@@ -38,23 +31,12 @@ DeskServer::~DeskServer() {
 }
 
 bool DeskServer::start(QString* error) {
-    if (server_.listen(options_.listen, options_.port)) {
-        Record(QStringLiteral("desk server listening on %1:%2 for at most %3 clients%4")
-                   .arg(options_.listen.toString())
-                   .arg(server_.serverPort())
-                   .arg(options_.maxClients)
-                   .arg(options_.allow.isEmpty()
-                            ? QString()
-                            : QStringLiteral(", from ") +
-                                  options_.allow.texts().join(QStringLiteral(", "))));
-        return true;
-    }
-    if (error)
-        *error = QStringLiteral("cannot listen on %1:%2: %3")
-                     .arg(options_.listen.toString())
-                     .arg(options_.port)
-                     .arg(server_.errorString());
-    return false;
+    return OpenDoor(server_, door(), error);
+}
+
+DoorOptions DeskServer::door() const {
+    return DoorOptions{kProtocol, options_.listen, options_.port, options_.maxClients,
+                       &options_.allow};
 }
 
 void DeskServer::stop() {
@@ -65,18 +47,10 @@ void DeskServer::stop() {
 
 void DeskServer::accept(qintptr descriptor) {
     const int fd = static_cast<int>(descriptor);
-    const auto [address, peer] = PeerOf(fd);
-    QString refusal;
-    if (!options_.allow.allows(address))
-        refusal = QStringLiteral("not an allowed address");
-    else if (clientCount() >= options_.maxClients)
-        refusal = QStringLiteral("%1 clients connected already").arg(clientCount());
-    if (!refusal.isEmpty()) {
-        Record(QStringLiteral("desk connection from %1 refused: %2").arg(peer, refusal));
-        ::close(fd);
+    const std::optional<QString> admitted = Admit(fd, door(), clientCount());
+    if (!admitted)
         return;
-    }
-    PrepareAccepted(fd);
+    const QString peer = *admitted;
     auto client = std::make_unique<Client>();
     client->id = GatewaySession::NewClientId();
     client->address = peer;

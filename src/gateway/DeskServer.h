@@ -16,6 +16,7 @@
 #include "gateway/DeskSockets.h"
 #include "gateway/GatewaySession.h"
 #include "gateway/Request.h"
+#include "gateway/ServerDoor.h"
 #include "link/CommandFrameReader.h"
 
 #include <QHostAddress>
@@ -74,6 +75,7 @@ private:
         quint64 faultsTold = 0;
     };
 
+    DoorOptions door() const;
     void accept(qintptr descriptor);
     void read(Client& client, const QByteArray& bytes);
     void frame(Client& client, const CommandContent& content);

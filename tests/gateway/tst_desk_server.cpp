@@ -4,6 +4,7 @@
 
 #include "LoadedLink.h"
 #include "ScriptedDesk.h"
+#include "SilentClient.h"
 #include "gateway/DeskServer.h"
 #include "gateway/GatewaySession.h"
 
@@ -194,16 +195,8 @@ void DeskServerTest::aDeskThatNeverReadsIsDropped() {
     DeskServerOptions options;
     options.outputLimit = 64 * 1024;
     Gateway g(options);
-    // a client that never reads, with a small receive buffer so that the kernel holds little
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int fd = SilentClient(g.server->port()); // it never reads
     QVERIFY(fd >= 0);
-    const int small = 4096;
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(g.server->port());
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    QCOMPARE(::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
     Desk reader;
     QVERIFY(reader.connectTo(g.server->port()));
     QVERIFY(g.waitForClients(2));

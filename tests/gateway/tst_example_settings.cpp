@@ -77,6 +77,9 @@ void ExampleSettingsTest::everyExampleValueIsRead() {
     QCOMPARE(config.swp08Port, quint16(8910));
     QCOMPARE(config.maxClients, 256);
     QCOMPARE(device, QStringLiteral("/dev/ttyS0"));
+    QCOMPARE(config.videohubPort, quint16(9990));
+    QCOMPARE(config.videohubLevels, (QList<int>{0, 1, 2}));
+    QCOMPARE(config.videohubName, QStringLiteral("Studio A"));
 
     // the example names each key of [Gateway] that the gateway reads (GatewayOptions.h), and
     // no other: a misspelt key with the default value would pass unseen above
@@ -89,8 +92,8 @@ void ExampleSettingsTest::everyExampleValueIsRead() {
             keys.append(line.section(QLatin1Char('='), 0, 0).trimmed());
     }
     keys.sort();
-    QCOMPARE(keys,
-             (QStringList{"Allow", "DeskPort", "Listen", "MaxClients", "NamesFile", "Swp08Port"}));
+    QCOMPARE(keys, (QStringList{"Allow", "DeskPort", "Listen", "MaxClients", "NamesFile",
+                                "Swp08Port", "VideohubLevels", "VideohubName", "VideohubPort"}));
 }
 
 QTEST_GUILESS_MAIN(ExampleSettingsTest)

@@ -3,11 +3,13 @@
 // re-open), answers every status frame itself, and serves what the router reports to its
 // clients. SIGTERM and SIGINT end it cleanly: clients closed, the port closed, the log flushed.
 
+#include "ServerThreads.h"
 #include "gateway/DeskServer.h"
 #include "gateway/GatewayOptions.h"
 #include "gateway/GatewaySession.h"
 #include "gateway/JournalSink.h"
 #include "gateway/swp08/Swp08Server.h"
+#include "gateway/videohub/VideohubServer.h"
 #include "link/DeviceLine.h"
 #include "link/Framing.h"
 #include "link/QtLinkTimer.h"
@@ -21,6 +23,7 @@
 #include <QThread>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -105,46 +108,45 @@ int Run(int argc, char* argv[]) {
     session.setNameBook(&names);
     log.record(lcGateway(), QStringLiteral("names in %1").arg(namesStore.filePath()));
 
-    DeskServerOptions deskOptions;
-    deskOptions.listen = config.listen;
-    deskOptions.port = config.deskPort;
-    deskOptions.maxClients = config.maxClients;
-    deskOptions.allow = config.allow;
-    DeskServer desk(session, deskOptions);
-    if (config.deskPort != 0 && !desk.start(&error)) {
+    // the servers, each on a thread of its own; a port of 0 turns one off, and one that cannot
+    // listen ends the gateway with status 1
+    ServerThreads servers;
+    const auto fail = [&] {
         log.record(lcGateway(), error);
+        servers.stopAll();
         log.flush();
         return 1;
+    };
+    if (config.deskPort != 0) {
+        DeskServerOptions o;
+        o.listen = config.listen;
+        o.port = config.deskPort;
+        o.maxClients = config.maxClients;
+        o.allow = config.allow;
+        if (!servers.add(std::make_unique<DeskServer>(session, o), QStringLiteral("desks"), &error))
+            return fail();
     }
-    // the desks' sockets have a thread of their own: the link's thread, which answers the
-    // router, never polls them
-    QThread deskThread;
-    deskThread.setObjectName(QStringLiteral("desks"));
-    desk.moveToThread(&deskThread);
-    deskThread.start();
-
-    // SW-P-08 for control systems and panels, on a thread of its own as the desks'
-    swp08::ServerOptions swp08Options;
-    swp08Options.listen = config.listen;
-    swp08Options.port = config.swp08Port;
-    swp08Options.maxClients = config.maxClients;
-    swp08Options.allow = config.allow;
-    std::optional<swp08::Server> swp08Server;
-    QThread swp08Thread;
-    swp08Thread.setObjectName(QStringLiteral("swp08"));
     if (config.swp08Port != 0) {
-        swp08Server.emplace(session, swp08Options);
-        if (!swp08Server->start(&error)) {
-            log.record(lcGateway(), error);
-            QMetaObject::invokeMethod(
-                &desk, [&desk] { desk.stop(); }, Qt::BlockingQueuedConnection);
-            deskThread.quit();
-            deskThread.wait();
-            log.flush();
-            return 1;
-        }
-        swp08Server->moveToThread(&swp08Thread);
-        swp08Thread.start();
+        swp08::ServerOptions o;
+        o.listen = config.listen;
+        o.port = config.swp08Port;
+        o.maxClients = config.maxClients;
+        o.allow = config.allow;
+        if (!servers.add(std::make_unique<swp08::Server>(session, o), QStringLiteral("swp08"),
+                         &error))
+            return fail();
+    }
+    // the Videohub protocol: a server per level served, on the base port + the level
+    for (const int level : config.videohubPort != 0 ? config.videohubLevels : QList<int>{}) {
+        videohub::ServerOptions o;
+        o.listen = config.listen;
+        o.port = static_cast<quint16>(config.videohubPort + level);
+        o.maxClients = config.maxClients;
+        o.allow = config.allow;
+        o.level = {level, config.videohubName, videohub::InstallationKey(settings.filePath())};
+        if (!servers.add(std::make_unique<videohub::Server>(session, o),
+                         QStringLiteral("videohub %1").arg(level), &error))
+            return fail();
     }
 
     // the link starts as the desktop's does: settling, the port opened from the settings
@@ -154,17 +156,8 @@ int Run(int argc, char* argv[]) {
     link.setUpPort(&settings);
 
     const int status = QCoreApplication::exec();
-    QMetaObject::invokeMethod(
-        &desk, [&desk] { desk.stop(); }, Qt::BlockingQueuedConnection);
-    deskThread.quit();
-    deskThread.wait();
-    if (swp08Server) {
-        QMetaObject::invokeMethod(
-            &*swp08Server, [&swp08Server] { swp08Server->stop(); }, Qt::BlockingQueuedConnection);
-        swp08Thread.quit();
-        swp08Thread.wait();
-    }
-    // what the desks' thread handed over on its way out (clients gone, their log lines)
+    servers.stopAll();
+    // what the servers' threads handed over on their way out (clients gone, their log lines)
     QCoreApplication::sendPostedEvents();
     link.exitRoutine();
     log.record(lcGateway(), QStringLiteral("rove-vodev-gateway stopped"));

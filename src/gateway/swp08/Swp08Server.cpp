@@ -1,6 +1,6 @@
 #include "gateway/swp08/Swp08Server.h"
 
-#include "gateway/ServerAdmission.h"
+#include "gateway/ServerDoor.h"
 
 #include <algorithm>
 
@@ -17,8 +17,6 @@ const QString kLabel = QStringLiteral("SW-P-08");
 Server::Server(GatewaySession& session, ServerOptions options, QObject* parent)
     : QObject(parent), session_(session), options_(std::move(options)),
       adapter_(session.picture()) {
-    server_.setListenBacklogSize(std::clamp(options_.maxClients, 50, 4096));
-    server_.setMaxPendingConnections(std::clamp(options_.maxClients, 30, 4096));
     server_.onConnection = [this](qintptr descriptor) { accept(descriptor); };
     sockets_.readChunk = kReadChunk;
     sockets_.onRead = [this](ClientId id, const QByteArray& bytes) {
@@ -39,8 +37,12 @@ Server::~Server() {
 }
 
 bool Server::start(QString* error) {
-    return ListenFor(server_, kLabel, options_.listen, options_.port, options_.maxClients,
-                     options_.allow, error);
+    return OpenDoor(server_, door(), error);
+}
+
+DoorOptions Server::door() const {
+    return DoorOptions{kLabel, options_.listen, options_.port, options_.maxClients,
+                       &options_.allow};
 }
 
 void Server::stop() {
@@ -52,8 +54,7 @@ void Server::stop() {
 
 void Server::accept(qintptr descriptor) {
     const int fd = static_cast<int>(descriptor);
-    const std::optional<QString> peer =
-        Admit(fd, kLabel, options_.allow, clientCount(), options_.maxClients);
+    const std::optional<QString> peer = Admit(fd, door(), clientCount());
     if (!peer)
         return;
     auto client = std::make_unique<Client>();

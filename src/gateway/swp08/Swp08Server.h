@@ -12,6 +12,7 @@
 #include "gateway/DeskServer.h"
 #include "gateway/DeskSockets.h"
 #include "gateway/GatewaySession.h"
+#include "gateway/ServerDoor.h"
 #include "gateway/swp08/Swp08Adapter.h"
 #include "gateway/swp08/Swp08Connection.h"
 
@@ -59,6 +60,7 @@ private:
         quint64 brokenTold = 0;
     };
 
+    DoorOptions door() const;
     void accept(qintptr descriptor);
     void read(Client& client, const QByteArray& bytes);
     void message(Client& client, const QByteArray& message);
