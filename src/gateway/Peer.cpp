@@ -27,6 +27,18 @@ Peer PeerOf(int descriptor) {
 void PrepareAccepted(int descriptor) {
     const int on = 1;
     ::setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    // a client whose computer is gone (switched off, cable pulled) leaves its connection open
+    // but dead: the kernel asks after it once it has been silent for 30 s and closes it when
+    // three probes 10 s apart go unanswered, or when what was sent to it waits unacknowledged
+    // for 60 s
+    ::setsockopt(descriptor, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    const int idle = 30, interval = 10, probes = 3;
+    ::setsockopt(descriptor, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    ::setsockopt(descriptor, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    ::setsockopt(descriptor, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    const unsigned int unacknowledgedMs = 60 * 1000;
+    ::setsockopt(descriptor, IPPROTO_TCP, TCP_USER_TIMEOUT, &unacknowledgedMs,
+                 sizeof unacknowledgedMs);
     ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) | O_NONBLOCK);
 }
 

@@ -15,7 +15,9 @@ struct Peer {
 // The peer of a connected descriptor; a null address when it has none.
 Peer PeerOf(int descriptor);
 
-// An accepted descriptor made ready to serve: non-blocking, each write sent at once.
+// An accepted descriptor made ready to serve: non-blocking, each write sent at once, and closed
+// by the kernel about 60 s after its other end is gone (TCP keepalive and a bound on
+// unacknowledged data), which the server then sees as a disconnect.
 void PrepareAccepted(int descriptor);
 
 } // namespace rove::gateway

@@ -17,7 +17,8 @@ struct Connection {
     QString host;    // "127.0.0.1": the address its lock view is taken from
     BlockParser parser;
     quint64 blocks = 0;
-    quint64 refused = 0; // answered NAK
+    quint64 refused = 0;    // answered NAK
+    qint64 lastInputMs = 0; // on the server's clock
 };
 
 } // namespace rove::gateway::videohub

@@ -3,6 +3,7 @@
 #include "gateway/ServerDoor.h"
 
 #include <QFile>
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -32,6 +33,22 @@ Server::Server(GatewaySession& session, ServerOptions options, QObject* parent)
     };
     sockets_.onClosed = [this](ClientId id) { drop(id, QStringLiteral("disconnected")); };
     connect(&session_, &GatewaySession::pictureChanged, this, &Server::show);
+    clock_.start();
+    if (options_.idleLimitMs > 0) {
+        // checked a few times within the limit: a silent client goes within a quarter of it
+        idleCheck_.setInterval(std::max(1, options_.idleLimitMs / 4));
+        connect(&idleCheck_, &QTimer::timeout, this, &Server::dropIdle);
+    }
+}
+
+void Server::dropIdle() {
+    const qint64 now = clock_.elapsed();
+    std::vector<ClientId> idle; // dropped after the loop, which must not lose its place
+    for (const auto& [id, client] : clients_)
+        if (now - client->lastInputMs >= options_.idleLimitMs)
+            idle.push_back(id);
+    for (const ClientId id : idle)
+        drop(id, QStringLiteral("it sent nothing for %1 s").arg(options_.idleLimitMs / 1000.0));
 }
 
 Server::~Server() {
@@ -43,7 +60,11 @@ QString Server::name() const {
 }
 
 bool Server::start(QString* error) {
-    return OpenDoor(listener_, door(), error);
+    if (!OpenDoor(listener_, door(), error))
+        return false;
+    if (options_.idleLimitMs > 0)
+        idleCheck_.start();
+    return true;
 }
 
 DoorOptions Server::door() const {
@@ -53,6 +74,7 @@ DoorOptions Server::door() const {
 
 void Server::stop() {
     listener_.close();
+    idleCheck_.stop();
     while (!clients_.empty())
         drop(clients_.begin()->first, QStringLiteral("the gateway stops"));
 }
@@ -67,6 +89,7 @@ void Server::accept(qintptr descriptor) {
     client->id = GatewaySession::NewClientId();
     client->address = peer;
     client->host = HostOf(peer);
+    client->lastInputMs = clock_.elapsed();
     const ClientId id = client->id;
     if (!sockets_.add(id, fd)) {
         Record(QStringLiteral("%1 connection from %2 refused: it cannot be watched")
@@ -84,6 +107,7 @@ void Server::accept(qintptr descriptor) {
 
 void Server::read(Connection& client, const QByteArray& bytes) {
     bytesRead_ += static_cast<quint64>(bytes.size());
+    client.lastInputMs = clock_.elapsed();
     // the client is dropped only once the parser is done with its bytes
     bool tooSlow = false;
     const ParseFault fault = client.parser.feed(bytes, [&](const Block& b) {

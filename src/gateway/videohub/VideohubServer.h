@@ -6,6 +6,7 @@
 // in each client's own view. Everything from a client is bounded: its lines and blocks by the
 // parser, its unread output by outputLimit (past it the client is dropped); connections past
 // the most clients, or from an address the allow-list does not name, are closed at once.
+// A client that sends nothing, not even its keepalive, for idleLimitMs is dropped.
 // Every connect, disconnect and refusal is logged; what a client sends that is not understood
 // is logged once and then counted.
 //
@@ -21,8 +22,10 @@
 #include "gateway/videohub/VideohubAdapter.h"
 #include "gateway/videohub/VideohubConnection.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
+#include <QTimer>
 #include <map>
 #include <memory>
 
@@ -36,6 +39,9 @@ struct ServerOptions {
     int maxClients = kDefaultMaxClients;
     AllowList allow;
     qint64 outputLimit = 1024 * 1024; // unread bytes after which a client is dropped
+    // A client that sends nothing for this long is dropped (0: never). Its keepalive, PING:,
+    // comes every 15 s from the usual clients: one that is silent this long is gone.
+    int idleLimitMs = 60 * 1000;
     LevelConfig level;
 };
 
@@ -69,6 +75,7 @@ private:
     // Writes to the client unless its unread output would pass the bound; false: it must go.
     bool write(const Connection& client, const QByteArray& text);
     void drop(ClientId id, const QString& why);
+    void dropIdle();
     QString name() const;
     DoorOptions door() const;
 
@@ -79,6 +86,8 @@ private:
     DeskSockets sockets_{this};
     std::map<ClientId, std::unique_ptr<Connection>> clients_;
     quint64 bytesRead_ = 0;
+    QElapsedTimer clock_;
+    QTimer idleCheck_{this};
 };
 
 } // namespace rove::gateway::videohub

@@ -73,6 +73,7 @@ private slots:
     void inputPastItsBoundsEndsTheConnection();
     void connectionsPastTheMostClientsOrNotAllowedAreClosed();
     void aClientThatNeverReadsIsDroppedAndNoOther();
+    void aClientSilentPastTheIdleLimitIsDroppedAndAPingingOneStays();
 };
 
 void VideohubServerTest::thePreludeWaitsForTheRouter() {
@@ -224,6 +225,23 @@ void VideohubServerTest::aClientThatNeverReadsIsDroppedAndNoOther() {
     QCOMPARE(g.servers[0]->clientCount(), 1); // the reader is still served
     reader.send("PING:\n\n");
     QVERIFY(reader.waitFor([&] { return !reader.answers.isEmpty(); }));
+}
+
+void VideohubServerTest::aClientSilentPastTheIdleLimitIsDroppedAndAPingingOneStays() {
+    vh::ServerOptions options;
+    options.idleLimitMs = 400; // 60 s in the gateway
+    Gateway g(options);
+    VideohubClient silent, pinging;
+    QVERIFY(Join(silent, g, 0) && Join(pinging, g, 0));
+    // the pinging client keeps the connection alive past several limits
+    for (int i = 0; i < 12; ++i) {
+        pinging.send("PING:\n\n");
+        QVERIFY(pinging.waitFor([&] { return pinging.answers.size() > i; }));
+        QTest::qWait(100);
+    }
+    QVERIFY(silent.closedByServer());
+    QCOMPARE(g.servers[0]->clientCount(), 1);
+    QVERIFY(pinging.poll());
 }
 
 QTEST_GUILESS_MAIN(VideohubServerTest)
