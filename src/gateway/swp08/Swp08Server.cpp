@@ -106,9 +106,10 @@ void Server::apply(Client* asker, const Actions& actions) {
             asker->connection.send(m, t);
         for (const Request& r : actions.asks)
             forSession_.push_back([id = asker->id, r](GatewaySession& s) { s.ask(id, r); });
-        for (const auto& [index, name] : actions.renames)
-            forSession_.push_back(
-                [id = asker->id, index, name](GatewaySession& s) { s.rename(id, index, name); });
+        for (const std::pair<int, QString>& rename : actions.renames)
+            forSession_.push_back([id = asker->id, rename](GatewaySession& s) {
+                s.rename(id, rename.first, rename.second);
+            });
     }
     for (const Broadcast& b : actions.everyone)
         for (auto& [id, client] : clients_)
