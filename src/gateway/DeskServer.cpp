@@ -31,12 +31,7 @@ DeskServer::~DeskServer() {
 }
 
 bool DeskServer::start(QString* error) {
-    return OpenDoor(server_, door(), error);
-}
-
-DoorOptions DeskServer::door() const {
-    return DoorOptions{kProtocol, options_.listen, options_.port, options_.maxClients,
-                       &options_.allow};
+    return OpenDoor(server_, kProtocol, options_, error);
 }
 
 void DeskServer::stop() {
@@ -46,22 +41,15 @@ void DeskServer::stop() {
 }
 
 void DeskServer::accept(qintptr descriptor) {
-    const int fd = static_cast<int>(descriptor);
-    const std::optional<QString> admitted = Admit(fd, door(), clientCount());
-    if (!admitted)
+    const std::optional<Taken> taken =
+        TakeConnection(static_cast<int>(descriptor), kProtocol, options_, clientCount(), sockets_,
+                       session_, kProtocol);
+    if (!taken)
         return;
-    const QString peer = *admitted;
     auto client = std::make_unique<Client>();
-    client->id = GatewaySession::NewClientId();
-    client->address = peer;
-    const ClientId id = client->id;
-    if (!sockets_.add(id, fd)) {
-        Record(QStringLiteral("desk connection from %1 refused: it cannot be watched").arg(peer));
-        return;
-    }
-    toSession([id, peer](GatewaySession& session) { session.registerClient(id, kProtocol, peer); });
-    clients_.emplace(id, std::move(client));
-    Record(QStringLiteral("desk client %1 connected from %2").arg(id).arg(peer));
+    client->id = taken->id;
+    client->address = taken->peer;
+    clients_.emplace(taken->id, std::move(client));
     // a desktop that connects while the router is there sees it from the next frame on
 }
 

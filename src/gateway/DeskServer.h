@@ -29,24 +29,9 @@
 namespace rove::gateway {
 
 inline constexpr quint16 kDefaultDeskPort = 9291;
-inline constexpr int kDefaultMaxClients = 256;
 
-struct DeskServerOptions {
-    QHostAddress listen{QHostAddress::LocalHost};
-    quint16 port = kDefaultDeskPort; // 0: any free port (the tests)
-    int maxClients = kDefaultMaxClients;
-    AllowList allow;
-    qint64 outputLimit = 1024 * 1024; // unread bytes after which a client is dropped
-};
-
-// The listening socket: each connection's descriptor goes to onConnection as it is accepted.
-class DeskListener final : public QTcpServer {
-public:
-    using QTcpServer::QTcpServer;
-    std::function<void(qintptr descriptor)> onConnection;
-
-protected:
-    void incomingConnection(qintptr descriptor) override { onConnection(descriptor); }
+struct DeskServerOptions : ServingOptions {
+    DeskServerOptions() { port = kDefaultDeskPort; }
 };
 
 class DeskServer final : public QObject {
@@ -75,7 +60,6 @@ private:
         quint64 faultsTold = 0;
     };
 
-    DoorOptions door() const;
     void accept(qintptr descriptor);
     void read(Client& client, const QByteArray& bytes);
     void frame(Client& client, const CommandContent& content);

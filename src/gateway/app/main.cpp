@@ -60,6 +60,16 @@ bool WatchSignals(QCoreApplication& application) {
            ::sigaction(SIGINT, &action, nullptr) == 0;
 }
 
+// A server's options as the configuration gives them, on its port.
+template <class Options> Options Serving(const GatewayConfig& config, quint16 port) {
+    Options options;
+    options.listen = config.listen;
+    options.port = port;
+    options.maxClients = config.maxClients;
+    options.allow = config.allow;
+    return options;
+}
+
 int Run(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("rove-vodev-gateway"));
@@ -117,32 +127,20 @@ int Run(int argc, char* argv[]) {
         log.flush();
         return 1;
     };
-    if (config.deskPort != 0) {
-        DeskServerOptions o;
-        o.listen = config.listen;
-        o.port = config.deskPort;
-        o.maxClients = config.maxClients;
-        o.allow = config.allow;
-        if (!servers.add(std::make_unique<DeskServer>(session, o), QStringLiteral("desks"), &error))
-            return fail();
-    }
-    if (config.swp08Port != 0) {
-        swp08::ServerOptions o;
-        o.listen = config.listen;
-        o.port = config.swp08Port;
-        o.maxClients = config.maxClients;
-        o.allow = config.allow;
-        if (!servers.add(std::make_unique<swp08::Server>(session, o), QStringLiteral("swp08"),
-                         &error))
-            return fail();
-    }
+    if (config.deskPort != 0 &&
+        !servers.add(std::make_unique<DeskServer>(
+                         session, Serving<DeskServerOptions>(config, config.deskPort)),
+                     QStringLiteral("desks"), &error))
+        return fail();
+    if (config.swp08Port != 0 &&
+        !servers.add(std::make_unique<swp08::Server>(
+                         session, Serving<swp08::ServerOptions>(config, config.swp08Port)),
+                     QStringLiteral("swp08"), &error))
+        return fail();
     // the Videohub protocol: a server per level served, on the base port + the level
     for (const int level : config.videohubPort != 0 ? config.videohubLevels : QList<int>{}) {
-        videohub::ServerOptions o;
-        o.listen = config.listen;
-        o.port = static_cast<quint16>(config.videohubPort + level);
-        o.maxClients = config.maxClients;
-        o.allow = config.allow;
+        auto o = Serving<videohub::ServerOptions>(
+            config, static_cast<quint16>(config.videohubPort + level));
         o.level = {level, config.videohubName, videohub::InstallationKey(settings.filePath())};
         if (!servers.add(std::make_unique<videohub::Server>(session, o),
                          QStringLiteral("videohub %1").arg(level), &error))

@@ -37,12 +37,7 @@ Server::~Server() {
 }
 
 bool Server::start(QString* error) {
-    return OpenDoor(server_, door(), error);
-}
-
-DoorOptions Server::door() const {
-    return DoorOptions{kLabel, options_.listen, options_.port, options_.maxClients,
-                       &options_.allow};
+    return OpenDoor(server_, kLabel, options_, error);
 }
 
 void Server::stop() {
@@ -53,30 +48,22 @@ void Server::stop() {
 }
 
 void Server::accept(qintptr descriptor) {
-    const int fd = static_cast<int>(descriptor);
-    const std::optional<QString> peer = Admit(fd, door(), clientCount());
-    if (!peer)
+    const std::optional<Taken> taken =
+        TakeConnection(static_cast<int>(descriptor), kLabel, options_, clientCount(), sockets_,
+                       session_, kProtocol);
+    if (!taken)
         return;
     auto client = std::make_unique<Client>();
-    client->id = GatewaySession::NewClientId();
-    client->address = *peer;
+    client->id = taken->id;
+    client->address = taken->peer;
     const ClientId id = client->id;
-    if (!sockets_.add(id, fd)) {
-        Record(QStringLiteral("%1 connection from %2 refused: it cannot be watched")
-                   .arg(kLabel, *peer));
-        return;
-    }
     client->connection.write = [this, id](const QByteArray& bytes) { write(id, bytes); };
     Client* c = client.get();
     client->connection.onMessage = [this, c](const QByteArray& m) { message(*c, m); };
-    ToSession(session_, [id, address = *peer](GatewaySession& session) {
-        session.registerClient(id, kProtocol, address);
-    });
-    adapter_.addClient(id, *peer);
+    adapter_.addClient(id, taken->peer);
     clients_.emplace(id, std::move(client));
     if (!resendTimer_.isActive())
         resendTimer_.start();
-    Record(QStringLiteral("%1 client %2 connected from %3").arg(kLabel).arg(id).arg(*peer));
 }
 
 void Server::read(Client& client, const QByteArray& bytes) {

@@ -9,7 +9,6 @@
 // name, are closed at once. Every connect, disconnect and refusal is logged.
 
 #include "gateway/AllowList.h"
-#include "gateway/DeskServer.h"
 #include "gateway/DeskSockets.h"
 #include "gateway/GatewaySession.h"
 #include "gateway/ServerDoor.h"
@@ -30,12 +29,8 @@ inline constexpr quint16 kDefaultPort = 8910;
 // How often the messages waiting for an ACK are looked at.
 inline constexpr int kResendCheckMs = 100;
 
-struct ServerOptions {
-    QHostAddress listen{QHostAddress::LocalHost};
-    quint16 port = kDefaultPort; // 0: any free port (the tests)
-    int maxClients = kDefaultMaxClients;
-    AllowList allow;
-    qint64 outputLimit = 1024 * 1024; // unread bytes after which a client is dropped
+struct ServerOptions : ServingOptions {
+    ServerOptions() { port = kDefaultPort; }
 };
 
 class Server final : public QObject {
@@ -60,7 +55,6 @@ private:
         quint64 brokenTold = 0;
     };
 
-    DoorOptions door() const;
     void accept(qintptr descriptor);
     void read(Client& client, const QByteArray& bytes);
     void message(Client& client, const QByteArray& message);

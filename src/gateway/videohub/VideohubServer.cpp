@@ -60,16 +60,11 @@ QString Server::name() const {
 }
 
 bool Server::start(QString* error) {
-    if (!OpenDoor(listener_, door(), error))
+    if (!OpenDoor(listener_, name(), options_, error))
         return false;
     if (options_.idleLimitMs > 0)
         idleCheck_.start();
     return true;
-}
-
-DoorOptions Server::door() const {
-    return DoorOptions{name(), options_.listen, options_.port, options_.maxClients,
-                       &options_.allow};
 }
 
 void Server::stop() {
@@ -80,27 +75,19 @@ void Server::stop() {
 }
 
 void Server::accept(qintptr descriptor) {
-    const int fd = static_cast<int>(descriptor);
-    const std::optional<QString> admitted = Admit(fd, door(), clientCount());
-    if (!admitted)
+    const std::optional<Taken> taken =
+        TakeConnection(static_cast<int>(descriptor), name(), options_, clientCount(), sockets_,
+                       session_, kProtocol);
+    if (!taken)
         return;
-    const QString peer = *admitted;
     auto client = std::make_unique<Connection>();
-    client->id = GatewaySession::NewClientId();
-    client->address = peer;
-    client->host = HostOf(peer);
+    client->id = taken->id;
+    client->address = taken->peer;
+    client->host = HostOf(taken->peer);
     client->lastInputMs = clock_.elapsed();
     const ClientId id = client->id;
-    if (!sockets_.add(id, fd)) {
-        Record(QStringLiteral("%1 connection from %2 refused: it cannot be watched")
-                   .arg(name(), peer));
-        return;
-    }
-    ToSession(session_,
-              [id, peer](GatewaySession& session) { session.registerClient(id, kProtocol, peer); });
     Connection& c = *client;
     clients_.emplace(id, std::move(client));
-    Record(QStringLiteral("%1 client %2 connected from %3").arg(name()).arg(id).arg(peer));
     if (!write(c, PreludeText(options_.level, picture_, c.host)))
         drop(id, QStringLiteral("its prelude cannot be sent"));
 }

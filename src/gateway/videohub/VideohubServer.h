@@ -14,7 +14,6 @@
 // the link's thread never waits on their sockets.
 
 #include "gateway/AllowList.h"
-#include "gateway/DeskServer.h"
 #include "gateway/DeskSockets.h"
 #include "gateway/GatewaySession.h"
 #include "gateway/RouterPicture.h"
@@ -33,12 +32,8 @@ namespace rove::gateway::videohub {
 
 inline constexpr quint16 kDefaultPort = 9990;
 
-struct ServerOptions {
-    QHostAddress listen{QHostAddress::LocalHost};
-    quint16 port = kDefaultPort; // 0: any free port (the tests)
-    int maxClients = kDefaultMaxClients;
-    AllowList allow;
-    qint64 outputLimit = 1024 * 1024; // unread bytes after which a client is dropped
+struct ServerOptions : ServingOptions {
+    ServerOptions() { port = kDefaultPort; }
     // A client that sends nothing for this long is dropped (0: never). Its keepalive, PING:,
     // comes every 15 s from the usual clients: one that is silent this long is gone.
     int idleLimitMs = 60 * 1000;
@@ -77,7 +72,6 @@ private:
     void drop(ClientId id, const QString& why);
     void dropIdle();
     QString name() const;
-    DoorOptions door() const;
 
     GatewaySession& session_;
     ServerOptions options_;
