@@ -23,18 +23,13 @@
 #include "ProcessStats.h"
 #include "Swp08Client.h"
 #include "TimedDesk.h"
+#include "TimedReceive.h"
 
-#include <QSocketNotifier>
 #include <QTimer>
-#include <cstring>
 #include <map>
 #include <memory>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <time.h>
-#include <unistd.h>
 
 namespace rove::bench {
 
@@ -46,73 +41,33 @@ qint64 RealtimeNs() {
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-// An SW-P-08 client on a plain non-blocking socket that acknowledges every frame and times
-// what it receives by the kernel's clock.
+// An SW-P-08 client on a timed loopback socket that acknowledges every frame and times what it
+// receives by the kernel's clock.
 class TimedSwp08Client {
 public:
     // a 04 of destination 1, level 0 (source 0-based), received at receivedNs
     std::function<void(int source, qint64 receivedNs)> onConnected;
     std::vector<long long>* ackDelays = nullptr;
 
-    ~TimedSwp08Client() {
-        notifier_.reset();
-        if (fd_ >= 0)
-            ::close(fd_);
+    TimedSwp08Client() {
+        socket_.onRead = [this](const char* data, qsizetype size, qint64 receivedNs) {
+            read(data, size, receivedNs);
+        };
     }
-    bool connectTo(quint16 port) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        if (fd_ < 0)
-            return false;
-        const int on = 1;
-        ::setsockopt(fd_, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
-        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-            return false;
-        notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { read(); });
-        return true;
-    }
+    bool connectTo(quint16 port) { return socket_.connectTo(port); }
     // Sends a message, timed until its ACK; false while one still waits for its ACK.
     bool ask(const QByteArray& message) {
         if (sentNs_ != 0)
             return false;
         const QByteArray frame = test::Swp08Frame(message);
         sentNs_ = RealtimeNs();
-        return ::send(fd_, frame.constData(), std::size_t(frame.size()),
-                      MSG_DONTWAIT | MSG_NOSIGNAL) == frame.size();
+        return socket_.send(frame);
     }
     quint64 frames = 0, naks = 0;
 
 private:
-    void read() {
-        char buffer[16384];
-        char control[CMSG_SPACE(sizeof(timespec))];
-        iovec part{buffer, sizeof buffer};
-        msghdr message{};
-        message.msg_iov = &part;
-        message.msg_iovlen = 1;
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        const ssize_t n = ::recvmsg(fd_, &message, MSG_DONTWAIT);
-        if (n <= 0) {
-            if (n == 0)
-                notifier_->setEnabled(false);
-            return;
-        }
-        qint64 receivedNs = 0;
-        for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c))
-            if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
-                timespec t{};
-                std::memcpy(&t, CMSG_DATA(c), sizeof t);
-                receivedNs = qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-            }
-        if (receivedNs == 0)
-            receivedNs = RealtimeNs();
-        in_.append(buffer, n);
+    void read(const char* data, qsizetype n, qint64 receivedNs) {
+        in_.append(data, n);
         QByteArray acks;
         test::ReadSwp08(in_, [&](test::Swp08Event e, const QByteArray& m) {
             if (e == test::Swp08Event::Ack && sentNs_ != 0) {
@@ -129,11 +84,10 @@ private:
             }
         });
         if (!acks.isEmpty())
-            ::send(fd_, acks.constData(), std::size_t(acks.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+            socket_.send(acks);
     }
 
-    int fd_ = -1;
-    std::unique_ptr<QSocketNotifier> notifier_;
+    TimedSocket socket_;
     QByteArray in_;
     qint64 sentNs_ = 0;
 };
