@@ -127,20 +127,28 @@ void GatewaySession::statusRefresh(const StatusRefresh& refresh, const Crosspoin
 }
 
 void GatewaySession::updatePicture() {
-    RouterPicture next = picture_;
-    next.connected = connected_;
+    // field by field in place: the names, which a report never changes, are not copied
+    bool changed = false;
+    const auto take = [&changed](auto& field, const auto& value) {
+        if (field == value)
+            return;
+        field = value;
+        changed = true;
+    };
+    take(picture_.connected, connected_);
     if (connected_) {
         const CrosspointState& s = link_.state();
-        next.dataMode = s.AvRs422Mode;
-        next.sources = {s.VideoSource, s.Audio1Source, s.Audio2Source};
-        next.locked = s.DestinationLocked;
+        take(picture_.dataMode, s.AvRs422Mode);
+        take(picture_.sources[0], s.VideoSource);
+        take(picture_.sources[1], s.Audio1Source);
+        take(picture_.sources[2], s.Audio2Source);
+        take(picture_.locked, s.DestinationLocked);
         for (int d = 0; d < kDestinations; ++d)
-            next.lockOwner[static_cast<std::size_t>(d)] = owners_.owner(d).value_or(Requester{});
+            take(picture_.lockOwner[static_cast<std::size_t>(d)],
+                 owners_.owner(d).value_or(Requester{}));
     }
-    if (next == picture_)
-        return;
-    picture_ = std::move(next);
-    emit pictureChanged(picture_);
+    if (changed)
+        emit pictureChanged(picture_);
 }
 
 void GatewaySession::connectedChanged(bool connected) {
