@@ -11,6 +11,33 @@
 using namespace rove;
 using namespace rove::gateway;
 
+namespace {
+
+// The configuration from the command line's arguments and [Gateway] settings ("Key=value") in
+// a settings file in dir; none, with the reason in error, when it is refused, the settings
+// cannot be written or the command line ends the run.
+std::optional<GatewayConfig> Resolve(const QTemporaryDir& dir, const QStringList& arguments,
+                                     const QStringList& settings, QString& error) {
+    SettingsStore store(dir.filePath("gateway.ini"));
+    for (const QString& pair : settings) {
+        if (!store.write("Gateway", pair.section('=', 0, 0), pair.section('=', 1))) {
+            error = QStringLiteral("the settings cannot be written");
+            return std::nullopt;
+        }
+    }
+    GatewayCommandLine options;
+    if (ReadGatewayCommandLine(QStringList{"rove-vodev-gateway"} + arguments, options)) {
+        error = QStringLiteral("the command line ends the run");
+        return std::nullopt;
+    }
+    GatewayConfig config;
+    if (!ResolveGatewayConfig(options, store, config, &error))
+        return std::nullopt;
+    return config;
+}
+
+} // namespace
+
 class GatewayOptionsTest : public QObject {
     Q_OBJECT
 private slots:
@@ -56,15 +83,10 @@ void GatewayOptionsTest::commandLineWinsOverTheSettings() {
     QFETCH(QString, allowed);
     QFETCH(QString, notAllowed);
     QTemporaryDir dir;
-    SettingsStore store(dir.filePath("gateway.ini"));
-    for (const QString& pair : settings)
-        QVERIFY(store.write("Gateway", pair.section('=', 0, 0), pair.section('=', 1)));
-    GatewayCommandLine options;
-    QCOMPARE(ReadGatewayCommandLine(QStringList{"rove-vodev-gateway"} + arguments, options),
-             std::nullopt);
-    GatewayConfig config;
     QString error;
-    QVERIFY2(ResolveGatewayConfig(options, store, config, &error), qPrintable(error));
+    const std::optional<GatewayConfig> resolved = Resolve(dir, arguments, settings, error);
+    QVERIFY2(resolved, qPrintable(error));
+    const GatewayConfig& config = *resolved;
     QCOMPARE(config.listen, QHostAddress(listen));
     QCOMPARE(int(config.deskPort), deskPort);
     QCOMPARE(config.maxClients, maxClients);
@@ -100,15 +122,10 @@ void GatewayOptionsTest::protocolServersFollowTheSameRule() {
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, settings);
     QTemporaryDir dir;
-    SettingsStore store(dir.filePath("gateway.ini"));
-    for (const QString& pair : settings)
-        QVERIFY(store.write("Gateway", pair.section('=', 0, 0), pair.section('=', 1)));
-    GatewayCommandLine options;
-    QCOMPARE(ReadGatewayCommandLine(QStringList{"rove-vodev-gateway"} + arguments, options),
-             std::nullopt);
-    GatewayConfig config;
     QString error;
-    QVERIFY2(ResolveGatewayConfig(options, store, config, &error), qPrintable(error));
+    const std::optional<GatewayConfig> resolved = Resolve(dir, arguments, settings, error);
+    QVERIFY2(resolved, qPrintable(error));
+    const GatewayConfig& config = *resolved;
     QTEST(int(config.swp08Port), "swp08Port");
     QTEST(int(config.videohubPort), "videohubPort");
     QTEST(config.videohubLevels, "levels");
@@ -143,15 +160,9 @@ void GatewayOptionsTest::valuesThatAreNoneAreRefused() {
     QFETCH(QString, setting);
     QFETCH(QString, reason);
     QTemporaryDir dir;
-    SettingsStore store(dir.filePath("gateway.ini"));
-    if (!setting.isEmpty())
-        QVERIFY(store.write("Gateway", setting.section('=', 0, 0), setting.section('=', 1)));
-    GatewayCommandLine options;
-    QCOMPARE(ReadGatewayCommandLine(QStringList{"rove-vodev-gateway"} + arguments, options),
-             std::nullopt);
-    GatewayConfig config;
     QString error;
-    QVERIFY(!ResolveGatewayConfig(options, store, config, &error));
+    QVERIFY(
+        !Resolve(dir, arguments, setting.isEmpty() ? QStringList{} : QStringList{setting}, error));
     QVERIFY2(error.contains(reason), qPrintable(error));
 }
 
