@@ -39,9 +39,11 @@ std::optional<Taken> TakeConnection(int descriptor, const QString& name,
                                     const ServingOptions& options, int clients,
                                     DeskSockets& sockets, GatewaySession& session,
                                     const QString& protocol) {
-    const auto [address, peer] = PeerOf(descriptor);
+    // not a structured binding: the lambda below captures the peer's text
+    const Peer other = PeerOf(descriptor);
+    const QString& peer = other.text;
     QString refusal;
-    if (!options.allow.allows(address))
+    if (!options.allow.allows(other.address))
         refusal = QStringLiteral("not an allowed address");
     else if (clients >= options.maxClients)
         refusal = QStringLiteral("%1 clients connected already").arg(clients);
